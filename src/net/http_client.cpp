@@ -1,0 +1,287 @@
+#include "net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <vector>
+
+#include "net/text_helpers.h"
+
+namespace lumora {
+namespace {
+
+std::mutex limitsMutex;
+HttpLimits currentLimits;
+
+// Cookies the servers set while the caller passes none of its own, kept for the life of the
+// process and sent back on later requests, like a browser's cookie store.
+class CookieStore {
+public:
+    CookieStore() : share_(curl_share_init()) {
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieStore::lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieStore::unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
+    ~CookieStore() { curl_share_cleanup(share_); }
+    CookieStore(const CookieStore&) = delete;
+    CookieStore& operator=(const CookieStore&) = delete;
+
+    CURLSH* handle() const { return share_; }
+
+private:
+    static void lock(CURL*, curl_lock_data, curl_lock_access, void* self) {
+        static_cast<CookieStore*>(self)->mutex_.lock();
+    }
+    static void unlock(CURL*, curl_lock_data, void* self) {
+        static_cast<CookieStore*>(self)->mutex_.unlock();
+    }
+
+    CURLSH* share_;
+    std::mutex mutex_;
+};
+
+CookieStore& cookieStore() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+    static CookieStore store;
+    return store;
+}
+
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* body = static_cast<Bytes*>(target);
+    const std::size_t length = size * count;
+    body->insert(body->end(), data, data + length);
+    return length;
+}
+
+// Keeps the header block of the last response only: redirects and "100 Continue" each start a
+// new block with their status line.
+std::size_t collectHeaderLine(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* block = static_cast<std::string*>(target);
+    const std::size_t length = size * count;
+    const std::string_view line(data, length);
+    if (line.starts_with("HTTP/")) {
+        block->clear();
+    }
+    block->append(line);
+    return length;
+}
+
+std::vector<std::string> headerLines(std::string_view block) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from <= block.size()) {
+        const std::size_t at = block.find("\r\n", from);
+        const std::size_t end = at == std::string_view::npos ? block.size() : at;
+        if (end > from) {
+            lines.emplace_back(block.substr(from, end - from));
+        }
+        if (at == std::string_view::npos) {
+            break;
+        }
+        from = at + 2;
+    }
+    return lines;
+}
+
+// The address curl is given: the scheme, host and port, and path that the exchange's rules
+// derive from the caller's URL.
+std::string requestUrl(const std::string& url, bool secure) {
+    std::string path = urlPath(url);
+    replaceAll(path, " ", "%20");
+    return (secure ? "https://" : "http://") + urlHost(url) + ":" +
+           std::to_string(urlPort(url)) + path;
+}
+
+std::string proxyAddress(const std::string& proxy) {
+    return proxy.find("://") == std::string::npos ? "http://" + proxy : proxy;
+}
+
+class CurlRequest {
+public:
+    CurlRequest() : curl_(curl_easy_init()) {}
+    ~CurlRequest() {
+        curl_slist_free_all(headerList_);
+        if (curl_) {
+            curl_easy_cleanup(curl_);
+        }
+    }
+    CurlRequest(const CurlRequest&) = delete;
+    CurlRequest& operator=(const CurlRequest&) = delete;
+
+    CURL* handle() const { return curl_; }
+
+    void addHeader(const std::string& line) {
+        headerList_ = curl_slist_append(headerList_, line.c_str());
+    }
+    curl_slist* headers() const { return headerList_; }
+
+private:
+    CURL* curl_;
+    curl_slist* headerList_ = nullptr;
+};
+
+}  // namespace
+
+void setHttpLimits(const HttpLimits& limits) {
+    std::lock_guard lock(limitsMutex);
+    currentLimits = limits;
+}
+
+HttpLimits httpLimits() {
+    std::lock_guard lock(limitsMutex);
+    return currentLimits;
+}
+
+const std::string& completeHeaderBlock(std::string& headers, const std::string& url,
+                                       const std::optional<std::string>& cookies) {
+    if (headers.empty()) {
+        headers = "Accept: */*";
+    } else if (headers.find("Accept:") == std::string::npos) {
+        headers += "\r\nAccept: */*";
+    }
+    if (headers.find("Referer:") == std::string::npos) {
+        headers += "\r\nReferer: " + url;
+    }
+    if (headers.find("Accept-Language:") == std::string::npos) {
+        headers += "\r\nAccept-Language: zh-cn";
+    }
+    if (headers.find("Content-Type:") == std::string::npos) {
+        headers += "\r\nContent-Type: application/x-www-form-urlencoded";
+    }
+    if (cookies && !cookies->empty()) {
+        headers += cookies->find("Cookie:") == std::string::npos ? "\r\nCookie: " + *cookies
+                                                                 : "\r\n" + *cookies;
+    }
+    return headers;
+}
+
+std::string userAgentFor(const std::string& headers) {
+    if (findCaseInsensitive(headers, "User-Agent:") == std::string::npos) {
+        return kDefaultUserAgent;
+    }
+    // The line is found whatever its letter case, and only its own value is taken: a value
+    // running on into the following header lines would inject them.
+    const std::string agent = trimSpaces(textBetween(headers + "\r\n", "User-Agent:", "\r\n", 0, true));
+    return agent.empty() ? kDefaultUserAgent : agent;
+}
+
+std::string cookiesFromHeaderBlock(const std::string& responseHeaders) {
+    std::string cookies;
+    for (const std::string& line : headerLines(responseHeaders)) {
+        if (line.find("Set-Cookie") == std::string::npos) {
+            continue;
+        }
+        std::string taken;
+        if (line.find(';') != std::string::npos) {
+            taken = trimSpaces(textBetween(line, "Set-Cookie:", ";"));
+        } else {
+            taken = line;
+            replaceAll(taken, "Set-Cookie:", "");
+            taken = trimSpaces(taken);
+        }
+        cookies += taken + "; ";
+    }
+    if (cookies.size() >= 2) {
+        cookies.resize(cookies.size() - 2);
+    }
+    return cookies;
+}
+
+Bytes httpRequest(HttpExchange& exchange) {
+    CookieStore& store = cookieStore();
+    const int method = (exchange.method < kHttpGet || exchange.method > kHttpHead) ? kHttpGet
+                                                                                    : exchange.method;
+    const bool secure = toLowerAscii(exchange.url.substr(0, 8)) == "https://";
+    const std::string agent = userAgentFor(exchange.headers);
+    completeHeaderBlock(exchange.headers, exchange.url, exchange.cookies);
+
+    Bytes body;
+    exchange.responseHeaders.clear();
+    exchange.cookiesOut.clear();
+
+    CurlRequest request;
+    CURL* curl = request.handle();
+    if (!curl) {
+        return body;
+    }
+    const std::string address = requestUrl(exchange.url, secure);
+    const HttpLimits limits = httpLimits();
+
+    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, exchange.noRedirect ? 0L : 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTime.count()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.stallBytesPerSecond);
+    // An empty proxy means a direct connection, whatever the environment names.
+    const std::string proxy = exchange.proxy.empty() ? "" : proxyAddress(exchange.proxy);
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+
+    for (const std::string& line : headerLines(exchange.headers)) {
+        if (!toLowerAscii(line).starts_with("user-agent:")) {
+            request.addHeader(line);
+        }
+    }
+    // Large bodies go out at once; a server that knows nothing of "100 Continue" is not waited on.
+    request.addHeader("Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, request.headers());
+
+    if (!exchange.cookies) {
+        curl_easy_setopt(curl, CURLOPT_SHARE, store.handle());
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    }
+
+    if (method == kHttpGet) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (exchange.bodyBytes.empty()) {
+            exchange.bodyBytes = bytesOf(exchange.body);
+        }
+        if (method == kHttpPost) {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(exchange.bodyBytes.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, exchange.bodyBytes.data());
+        } else {
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        }
+    }
+
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &collectHeaderLine);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange.responseHeaders);
+
+    // The result is not examined: a refused, broken or stalled exchange returns what was read.
+    curl_easy_perform(curl);
+
+    std::size_t at = 0;
+    while ((at = findCaseInsensitive(exchange.responseHeaders, "set-cookie", at)) !=
+           std::string::npos) {
+        exchange.responseHeaders.replace(at, 10, "Set-Cookie");
+        at += 10;
+    }
+    exchange.cookiesOut = cookiesFromHeaderBlock(exchange.responseHeaders);
+    if (exchange.cookies) {
+        exchange.cookiesOut = mergeCookies(*exchange.cookies, exchange.cookiesOut);
+    }
+    return body;
+}
+
+Bytes httpRequest(const std::string& url, int method, const std::string& body) {
+    HttpExchange exchange;
+    exchange.url = url;
+    exchange.method = method;
+    exchange.body = body;
+    return httpRequest(exchange);
+}
+
+}  // namespace lumora

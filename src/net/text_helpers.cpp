@@ -1,0 +1,203 @@
+#include "net/text_helpers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace lumora {
+namespace {
+
+constexpr std::string_view kQuoteWord = "#引号";
+
+std::string withQuotes(std::string_view marker) {
+    std::string result(marker);
+    replaceAll(result, kQuoteWord, "\"");
+    return result;
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::vector<std::string> splitAt(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t at = text.find(separator, from);
+        const std::size_t end = at == std::string_view::npos ? text.size() : at;
+        if (end > from) {
+            parts.emplace_back(text.substr(from, end - from));
+        }
+        if (at == std::string_view::npos) {
+            break;
+        }
+        from = at + separator.size();
+    }
+    return parts;
+}
+
+std::string cookieName(std::string_view item) {
+    const std::size_t eq = item.find('=');
+    return trimSpaces(eq == std::string_view::npos ? item : item.substr(0, eq));
+}
+
+std::string joinWith(const std::vector<std::string>& items, std::string_view separator) {
+    std::string joined;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            joined += separator;
+        }
+        joined += items[i];
+    }
+    return joined;
+}
+
+}  // namespace
+
+std::string toLowerAscii(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), lowerAscii);
+    return result;
+}
+
+std::size_t findCaseInsensitive(std::string_view text, std::string_view needle,
+                                std::size_t start) {
+    if (start > text.size()) {
+        return std::string_view::npos;
+    }
+    const auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                                needle.begin(), needle.end(),
+                                [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+    return it == text.end() && !needle.empty() ? std::string_view::npos
+                                               : static_cast<std::size_t>(it - text.begin());
+}
+
+std::string trimSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty()) {
+        return;
+    }
+    std::size_t at = 0;
+    while ((at = text.find(from, at)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+}
+
+std::string textBetween(std::string_view text, std::string_view left, std::string_view right,
+                        std::size_t start, bool caseInsensitive) {
+    const std::string leftMarker = withQuotes(left);
+    const std::string rightMarker = withQuotes(right);
+    auto find = [&](std::string_view needle, std::size_t from) {
+        if (from > text.size()) {
+            return std::string_view::npos;
+        }
+        return caseInsensitive ? findCaseInsensitive(text, needle, from) : text.find(needle, from);
+    };
+    const std::size_t leftAt = find(leftMarker, start);
+    if (leftAt == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t contentStart = leftAt + leftMarker.size();
+    const std::size_t rightAt = find(rightMarker, contentStart);
+    if (rightAt == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(contentStart, rightAt - contentStart));
+}
+
+std::string afterFirstColon(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return {};
+    }
+    return trimSpaces(text.substr(colon + 1));
+}
+
+std::string urlHost(std::string_view url, bool withPort) {
+    std::string lowered = toLowerAscii(url);
+    if (lowered.empty() || lowered.back() != '/') {
+        lowered += '/';
+    }
+    std::string marker = "https://";
+    if (!lowered.starts_with("https://")) {
+        marker = "http://";
+        if (lowered.find("http://") == std::string::npos) {
+            lowered.insert(0, "http://");
+        }
+    }
+    std::string host = textBetween(lowered, marker, "/");
+    if (!withPort) {
+        const std::size_t colon = host.find(':');
+        if (colon != std::string::npos) {
+            host.resize(colon);
+        }
+    }
+    return host;
+}
+
+int urlPort(std::string_view url) {
+    const std::string host = urlHost(url, true);
+    const std::size_t colon = host.rfind(':');
+    if (colon == std::string::npos) {
+        return toLowerAscii(url).starts_with("https") ? 443 : 80;
+    }
+    int port = 0;
+    const char* first = host.data() + colon + 1;
+    std::from_chars(first, host.data() + host.size(), port);
+    return port;
+}
+
+std::string urlPath(std::string_view url) {
+    const std::string host = urlHost(url);
+    const std::size_t hostAt = findCaseInsensitive(url, host);
+    if (hostAt == std::string_view::npos) {
+        return "/";
+    }
+    const std::size_t slash = url.find('/', hostAt);
+    if (slash == std::string_view::npos) {
+        return "/";
+    }
+    return std::string(url.substr(slash));
+}
+
+std::string mergeCookies(std::string& previous, std::string& fresh) {
+    replaceAll(previous, " ", "");
+    replaceAll(fresh, " ", "");
+
+    std::vector<std::string> merged = splitAt(fresh, ";");
+    std::vector<std::string> names;
+    names.reserve(merged.size());
+    for (const std::string& item : merged) {
+        names.push_back(cookieName(item));
+    }
+    for (std::string& item : splitAt(previous, ";")) {
+        std::string name = cookieName(item);
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(std::move(name));
+            merged.push_back(std::move(item));
+        }
+    }
+
+    std::vector<std::string> kept;
+    for (std::string& item : merged) {
+        if (item.ends_with("=deleted")) {
+            continue;
+        }
+        if (std::find(kept.begin(), kept.end(), item) == kept.end()) {
+            kept.push_back(std::move(item));
+        }
+    }
+    previous = joinWith(kept, "; ");
+    return previous;
+}
+
+}  // namespace lumora
