@@ -1,9 +1,11 @@
 #include "json/json_document.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace lumora {
 namespace {
@@ -40,7 +42,9 @@ bool nestedTooDeep(std::string_view text) {
 
 // The parsed value, or nothing when the text is not JSON.
 std::optional<Value> parseValue(std::string_view text) {
-    if (nestedTooDeep(text)) {
+    // The parser takes a NUL byte for the end of the text and would accept whatever follows
+    // it; JSON text never holds one.
+    if (text.find('\0') != std::string_view::npos || nestedTooDeep(text)) {
         return std::nullopt;
     }
     Value value = Value::parse(text.begin(), text.end(), nullptr, false);
@@ -56,8 +60,9 @@ std::string numberText13g(double number) {
     return buffer;
 }
 
-// A number as JSON.stringify writes it: integral values without a fraction, fixed notation
-// from 1e-6 to 1e21, the shortest text that reads back the same.
+// A number as JSON.stringify writes it. Integers keep all their digits, so a 19-digit log_id
+// survives. A double gets the shortest digits that read back the same, placed as JavaScript
+// places them: fixed notation from 1e-6 up to 1e21, otherwise "d.ddde+x".
 void appendNumber(std::string& out, const Value& value) {
     if (value.is_number_integer()) {
         out += value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
@@ -69,30 +74,53 @@ void appendNumber(std::string& out, const Value& value) {
         out += "null";
         return;
     }
-    char buffer[64];
-    const double magnitude = std::fabs(number);
     if (number == 0) {
         out += '0';
         return;
     }
-    if (magnitude >= 1e-6 && magnitude < 1e21) {
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, number,
-                                          std::chars_format::fixed);
-        out.append(buffer, result.ptr);
-        return;
-    }
+    char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
-    out.append(text.substr(0, e + 1));
-    std::string_view exponent = text.substr(e + 1);
-    out += exponent.front() == '-' ? '-' : '+';
-    exponent.remove_prefix(1);
-    while (exponent.size() > 1 && exponent.front() == '0') {
-        exponent.remove_prefix(1);
+    std::string digits;
+    for (const char c : text.substr(0, e)) {
+        if (c == '-') {
+            out += '-';
+        } else if (c != '.') {
+            digits += c;
+        }
     }
-    out.append(exponent);
+    std::string_view exponentText = text.substr(e + 1);
+    if (exponentText.front() == '+') {
+        exponentText.remove_prefix(1);
+    }
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+
+    // The value is 0.digits times 10 to the power of `point`.
+    const int point = exponent + 1;
+    const int count = static_cast<int>(digits.size());
+    if (count <= point && point <= 21) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+    } else if (0 < point && point <= 21) {
+        out.append(digits, 0, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(point));
+    } else if (-6 < point && point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else {
+        out += digits.front();
+        if (count > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += exponent < 0 ? "e-" : "e+";
+        out += std::to_string(exponent < 0 ? -exponent : exponent);
+    }
 }
 
 void appendString(std::string& out, const std::string& text) {
@@ -213,8 +241,7 @@ const Value* step(const Value* current, std::string_view segment) {
     }
     const std::size_t bracket = segment.find('[');
     if (bracket != std::string_view::npos && segment.back() == ']') {
-        const Value* found =
-            bracket == 0 ? current : member(current, segment.substr(0, bracket));
+        const Value* found = bracket == 0 ? current : member(current, segment.substr(0, bracket));
         std::string_view rest = segment.substr(bracket);
         while (found && !rest.empty()) {
             const std::size_t close = rest.find(']');
@@ -237,8 +264,8 @@ const Value* resolve(const Value* root, std::string_view path) {
     std::size_t from = 0;
     while (current) {
         const std::size_t dot = path.find('.', from);
-        current = step(current, path.substr(from, dot == std::string_view::npos ? path.npos
-                                                                                 : dot - from));
+        current = step(current,
+                       path.substr(from, dot == std::string_view::npos ? path.npos : dot - from));
         if (dot == std::string_view::npos) {
             break;
         }
@@ -289,7 +316,8 @@ JsonDocument::Value* JsonDocument::memberSlot(std::string_view key) {
         return existing;
     }
     const std::size_t dot = key.rfind('.');
-    Value* parent = dot == std::string_view::npos ? findForWrite({}) : findForWrite(key.substr(0, dot));
+    Value* parent =
+        dot == std::string_view::npos ? findForWrite({}) : findForWrite(key.substr(0, dot));
     const std::string_view name = dot == std::string_view::npos ? key : key.substr(dot + 1);
     if (!parent || !parent->is_object() || name.empty() || name.find('[') != name.npos) {
         return nullptr;
@@ -357,7 +385,7 @@ JsonDocument JsonDocument::getObject(std::string_view path) const {
 double JsonDocument::count(std::string_view path) const {
     const Value* value = find(path);
     return value && (value->is_object() || value->is_array()) ? static_cast<double>(value->size())
-                                                             : 0;
+                                                              : 0;
 }
 
 void JsonDocument::push(std::string_view value, std::string_view path, bool isJson) {

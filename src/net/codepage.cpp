@@ -9,10 +9,11 @@ namespace lumora {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr std::string_view kEuroSign = "\xE2\x82\xAC";
 
 // One iconv descriptor for the length of a conversion.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (valid()) {
@@ -32,9 +33,11 @@ public:
             std::size_t outLeft = sizeof buffer;
             char* source = const_cast<char*>(in);
             const std::size_t done = iconv(cd_, &source, &inLeft, &o, &outLeft);
+            // Read before the append below, whose allocation may change it.
+            const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
             in = source;
             out.append(buffer, static_cast<std::size_t>(o - buffer));
-            if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            if (error != 0 && error != E2BIG) {
                 iconv(cd_, nullptr, nullptr, nullptr, nullptr);
                 return false;
             }
@@ -42,7 +45,7 @@ public:
         return true;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -177,7 +180,9 @@ std::string convertGbkToUtf8(std::string_view bytes) {
     const char* in = bytes.data();
     std::size_t left = bytes.size();
     while (!converter.convert(in, left, out)) {
-        out.append(kReplacement);
+        // Code page 936 has the euro sign as the single byte 0x80, which GB18030 gave up. Where
+        // the converter stops at it, it is a byte on its own: 0x80 only trails after a lead byte.
+        out.append(static_cast<unsigned char>(*in) == 0x80 ? kEuroSign : kReplacement);
         ++in;
         --left;
     }

@@ -15,7 +15,8 @@ namespace lumora {
 Bytes convertUtf8ToGbk(std::string_view text);
 
 // GBK bytes to UTF-8 program text, read as GB18030 (a superset of GBK, so every GBK file reads
-// the same). Bytes that form no character become U+FFFD.
+// the same) plus code page 936's single-byte euro sign 0x80. Bytes that form no character become
+// U+FFFD.
 std::string convertGbkToUtf8(const Bytes& bytes);
 std::string convertGbkToUtf8(std::string_view bytes);
 

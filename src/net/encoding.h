@@ -17,7 +17,9 @@ std::string base64Encode(const Bytes& bytes);
 // a space ("%20", never "+", so the text means the same in a URL and in a form body) and every
 // byte above 127 (each byte of a UTF-8 sequence on its own: "识" becomes "%E8%AF%86").
 std::string percentEncode(std::string_view text);
-// Appends the percent-encoded text to `out`; lets a request body be built without a copy.
+// Appends the percent-encoded text to `out`; lets a request body be built without a copy. `out`
+// is left with capacity for the worst case (three bytes per byte of text), so the fields that
+// follow are appended in place; only the pages written are touched.
 void appendPercentEncoded(std::string& out, std::string_view text);
 
 }  // namespace lumora

@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <random>
 
 #include "net/codepage.h"
 #include "net/text_helpers.h"
@@ -30,11 +31,32 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The mode a newly created file gets from the process's file-creation mask.
-mode_t ordinaryFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Creates a new temporary file beside `path` and returns its descriptor (-1 on failure), with
+// its name in `name`. The kernel applies the file-creation mask to `mode`; reading the mask with
+// umask() would briefly clear it for every other thread of the process.
+int createTemporaryFile(const std::filesystem::path& path, mode_t mode, std::string& name) {
+    constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::minstd_rand random(std::random_device{}());
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::string hidden = ".";
+    hidden += path.filename().string();
+    hidden += '.';
+    const std::string stem = (folder / hidden).string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = stem;
+        for (int i = 0; i < 6; ++i) {
+            name += letters[random() % letters.size()];
+        }
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 bool isGbkName(std::string_view encodingName) {
@@ -54,48 +76,57 @@ std::string utf8FromPath(const std::filesystem::path& path) {
 }
 
 std::optional<Bytes> readWholeFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
         return std::nullopt;
     }
     Bytes bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // One byte over the size, so the read that finds the end needs no larger buffer.
+    bytes.reserve(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1);
+    bool ok = true;
+    for (;;) {
+        // Grown a chunk at a time, so the zero fill of resize() is still in cache when read()
+        // overwrites it.
+        constexpr std::size_t kChunk = 256 * 1024;
+        const std::size_t at = bytes.size();
+        const std::size_t room =
+            bytes.capacity() > at ? std::min(kChunk, bytes.capacity() - at) : kChunk;
+        bytes.resize(at + room);
+        const ssize_t got = ::read(fd, bytes.data() + at, room);
+        const int error = got < 0 ? errno : 0;
+        bytes.resize(at + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (error == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
     }
-    if (in.bad()) {
+    ::close(fd);
+    if (!ok) {
         return std::nullopt;
     }
     return bytes;
 }
 
-bool writeFileReplacing(const std::filesystem::path& path, std::string_view bytes,
-                        bool ownerOnly) {
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
+bool writeFileReplacing(const std::filesystem::path& path, std::string_view bytes, bool ownerOnly) {
+    std::string temporary;
+    const int fd = createTemporaryFile(path, ownerOnly ? 0600 : 0666, temporary);
     if (fd < 0) {
         return false;
     }
-    // mkstemp makes the file 0600; widen it to the usual mode unless the owner alone may read it.
-    bool ok = ownerOnly || ::fchmod(fd, ordinaryFileMode()) == 0;
-    ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(pattern.c_str(), path.c_str()) == 0) {
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) {
         return true;
     }
-    ::unlink(pattern.c_str());
+    ::unlink(temporary.c_str());
     return false;
 }
 

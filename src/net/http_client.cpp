@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "net/text_helpers.h"
@@ -92,6 +94,16 @@ std::string requestUrl(const std::string& url, bool secure) {
     replaceAll(path, " ", "%20");
     return (secure ? "https://" : "http://") + urlHost(url) + ":" +
            std::to_string(urlPort(url)) + path;
+}
+
+// No valid URL holds control characters. The URL's text also becomes the Referer line, where a
+// line break would start header lines of the URL's making, and one in the host part even
+// survives the rebuilt address, so such a URL is refused before anything is sent.
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
 }
 
 std::string proxyAddress(const std::string& proxy) {
@@ -201,6 +213,9 @@ Bytes httpRequest(HttpExchange& exchange) {
     exchange.responseHeaders.clear();
     exchange.cookiesOut.clear();
 
+    if (hasControlCharacter(exchange.url)) {
+        return body;
+    }
     CurlRequest request;
     CURL* curl = request.handle();
     if (!curl) {

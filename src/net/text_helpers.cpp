@@ -85,11 +85,21 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     if (from.empty()) {
         return;
     }
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        return;
     }
+    // One pass into a new text: linear however many occurrences there are.
+    std::string result;
+    result.reserve(text.size());
+    std::size_t done = 0;
+    for (; at != std::string::npos; at = text.find(from, done)) {
+        result.append(text, done, at - done);
+        result.append(to);
+        done = at + from.size();
+    }
+    result.append(text, done, std::string::npos);
+    text = std::move(result);
 }
 
 std::string textBetween(std::string_view text, std::string_view left, std::string_view right,
@@ -130,11 +140,15 @@ std::string urlHost(std::string_view url, bool withPort) {
     std::string marker = "https://";
     if (!lowered.starts_with("https://")) {
         marker = "http://";
-        if (lowered.find("http://") == std::string::npos) {
+        // Only a leading "http://" is the scheme; one further on belongs to the path or query
+        // and must not be taken for the host.
+        if (!lowered.starts_with("http://")) {
             lowered.insert(0, "http://");
         }
     }
     std::string host = textBetween(lowered, marker, "/");
+    // A query or fragment may follow the host without a "/" in between.
+    host.resize(std::min(host.size(), host.find_first_of("?#")));
     if (!withPort) {
         const std::size_t colon = host.find(':');
         if (colon != std::string::npos) {
@@ -158,15 +172,22 @@ int urlPort(std::string_view url) {
 
 std::string urlPath(std::string_view url) {
     const std::string host = urlHost(url);
-    const std::size_t hostAt = findCaseInsensitive(url, host);
+    // The host is looked for after the scheme: a short host name such as "h" or "ps" also
+    // occurs inside "https://".
+    const std::string head = toLowerAscii(url.substr(0, 8));
+    const std::size_t schemeLength =
+        head.starts_with("https://") ? 8 : (head.starts_with("http://") ? 7 : 0);
+    const std::size_t hostAt = findCaseInsensitive(url, host, schemeLength);
     if (hostAt == std::string_view::npos) {
         return "/";
     }
-    const std::size_t slash = url.find('/', hostAt);
-    if (slash == std::string_view::npos) {
+    // The port, if any, lies between the host and the path.
+    const std::size_t pathAt = url.find_first_of("/?#", hostAt + host.size());
+    if (pathAt == std::string_view::npos) {
         return "/";
     }
-    return std::string(url.substr(slash));
+    const std::string rest(url.substr(pathAt));
+    return url[pathAt] == '/' ? rest : "/" + rest;
 }
 
 std::string mergeCookies(std::string& previous, std::string& fresh) {
