@@ -8,12 +8,10 @@ if [ "${LUMORA_SKIP_INSTALL:-0}" != 1 ]; then
 fi
 
 build_dir=build/release
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_TESTS=OFF
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DLUMORA_BUILD_TESTS=OFF -DLUMORA_BUILD_BENCHMARKS=OFF
 cmake --build "$build_dir" --parallel
 
+# lumora-wide by default; "bash scripts/run.sh lumora" starts the tall build.
 program="${1:-lumora-wide}"
-if [ -x "$build_dir/src/app/$program" ]; then
-  exec "$build_dir/src/app/$program"
-fi
-echo "Built the recognition core and the benchmarks in $build_dir."
-echo "The $program window is not part of this build yet: it arrives with the main-window work."
+exec "$build_dir/src/app/$program"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "ocr/recognition_ui.h"
+
+namespace lumora::dialogs {
+
+// A modal message box in the program's style: the Windows style bits choose the buttons and the
+// icon, an empty caption gives "信息：", and the buttons carry the texts the program's prompts
+// are relabelled from ("中止(&A)", "重试(&R)", "忽略(&I)", ...).
+MessageResult showMessageBox(const QString& text, int style, const QString& caption);
+
+// A modal single-line input box. Nothing when the user cancels.
+std::optional<QString> askText(const QString& prompt, const QString& title,
+                               const QString& prefilled);
+
+// A modal open-file dialog; `filter` lists "description|patterns" pairs joined by "|"
+// ("图片文件(*.jpg)|*.jpg|任意文件（*.*）|*.*"). Nothing when the user cancels.
+std::optional<QString> openFile(const QString& filter);
+
+// Test seams: answers given in advance are used, in order, instead of showing a box. Every box
+// asked for, answered in advance or not, is passed to the observer, if one is set.
+struct ShownBox {
+    QString text;
+    int style = 0;
+    QString caption;
+};
+void presetMessageAnswers(std::deque<MessageResult> answers);
+void presetTextAnswers(std::deque<std::optional<QString>> answers);
+void presetFileAnswers(std::deque<std::optional<QString>> answers);
+void setObserver(std::function<void(const ShownBox&)> observer);
+void clearPresets();
+
+}  // namespace lumora::dialogs

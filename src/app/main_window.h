@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/window_layout.h"
+#include "ocr/recognition_context.h"
+#include "ocr/recognition_ui.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+
+namespace lumora {
+
+class HotkeyRegistrar;
+class SettingsFile;
+
+// The main window of both builds: the controls, the option rules, the start-up sequence and the
+// message boxes. Recognitions read and write it through RecognitionUi.
+class MainWindow : public QWidget, public RecognitionUi {
+public:
+    // Result files go under `runDirectory`.
+    MainWindow(const WindowLayout& layout, RecognitionState& state, SettingsFile& settings,
+               HotkeyRegistrar& hotkeys, std::filesystem::path runDirectory,
+               QWidget* parent = nullptr);
+
+    // Runs once, after the window has been made and before it is shown: registers the capture
+    // hotkey, sets the state's start values and restores the stored options.
+    void runStartup();
+
+    bool isChecked(std::string_view boxName) const override;
+    void setChecked(std::string_view boxName, bool checked) override;
+    std::string text(std::string_view controlName) const override;
+    void setText(std::string_view controlName, std::string_view text) override;
+    void appendOutput(std::string_view text) override;
+    MessageResult showMessage(std::string_view text, int style,
+                              std::string_view caption = {}) override;
+
+    // The image-source prompt: an Abort/Retry/Ignore box whose buttons the relabel timer renames
+    // to "取消识别(&E)", "本地图片(&B)" and "网络图片(&W)" while it shows.
+    MessageResult askImageSource(std::string_view promptText);
+    // One tick of the relabel timer.
+    void relabelSourcePrompt();
+    // Stretches the output box to the window's size.
+    void fitOutputBox();
+
+    const WindowLayout& layout() const { return layout_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void setTopmost(bool on);
+    QString apiHostPath(std::string_view path) const;
+
+    void onTextStored(std::string_view settingKey, const QString& text);
+    void onDelayChanged(const QString& text);
+    void onStandardClicked();
+    void onAccurateClicked();
+    void onDemoModeClicked();
+    void onKeyModeClicked();
+    void onPrintedClicked();
+    void onHandwrittenClicked();
+    void onTickBoxClicked(std::string_view boxName, std::string_view settingKey);
+    void onDetectDirectionClicked();
+    void onTopmostClicked();
+    void onSymbolClicked();
+    void onLocalImageClicked();
+    void onWebImageClicked();
+
+    QAbstractButton* button(std::string_view name) const;
+    QLineEdit* lineEdit(std::string_view name) const;
+
+    const WindowLayout& layout_;
+    RecognitionState& state_;
+    SettingsFile& settings_;
+    HotkeyRegistrar& hotkeys_;
+    RecognitionContext context_;
+    QPlainTextEdit* output_ = nullptr;
+    QTimer* relabelTimer_ = nullptr;
+    QTimer* clipboardTimer_ = nullptr;
+};
+
+}  // namespace lumora

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "capture/hotkey_registrar.h"
+#include "ocr/recognition_state.h"
+#include "settings/settings_file.h"
+
+namespace lumora::testing {
+
+// Records the registrations the window asks for and grants each a new identifier.
+class RecordingHotkeys final : public HotkeyRegistrar {
+public:
+    int registerCaptureHotkey(int modifiers, int keyCode) override {
+        registered.emplace_back(modifiers, keyCode);
+        return static_cast<int>(registered.size()) + 40;
+    }
+    bool unregisterCaptureHotkey(int id) override {
+        unregistered.push_back(id);
+        return true;
+    }
+    std::vector<std::pair<int, int>> registered;
+    std::vector<int> unregistered;
+};
+
+// A main window over a settings file in a fresh temporary run directory; the key that seals
+// credentials lives there too, never in the user's own folder.
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest()
+        : runDirectory_(makeRunDirectory()),
+          settings_(runDirectory_ / "lumora_config.ini", SecretProtector(runDirectory_ / "key")) {}
+
+    ~WindowTest() override {
+        window_.reset();
+        dialogs::clearPresets();
+        std::error_code ignored;
+        std::filesystem::remove_all(runDirectory_, ignored);
+    }
+
+    MainWindow& start(const WindowLayout& layout = wideLayout()) {
+        window_ = std::make_unique<MainWindow>(layout, state_, settings_, hotkeys_, runDirectory_);
+        window_->runStartup();
+        return *window_;
+    }
+
+    std::string stored(std::string_view section, std::string_view key,
+                       std::string_view fallback = "<missing>") const {
+        return settings_.readSetting(section, key, fallback);
+    }
+
+    std::filesystem::path settingsPath() const { return settings_.path(); }
+
+    std::filesystem::path runDirectory_;
+    SettingsFile settings_;
+    RecognitionState state_;
+    RecordingHotkeys hotkeys_;
+    std::unique_ptr<MainWindow> window_;
+
+private:
+    static std::filesystem::path makeRunDirectory() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lumora-window-XXXXXX").string();
+        const char* made = ::mkdtemp(pattern.data());
+        return made ? std::filesystem::path(made) : std::filesystem::path();
+    }
+};
+
+}  // namespace lumora::testing
