@@ -174,7 +174,8 @@ std::optional<QString> openFile(const QString& filter) {
     if (!fileAnswers.empty()) {
         return takeAnswer(fileAnswers);
     }
-    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), qtFilter(filter));
+    const QString path =
+        QFileDialog::getOpenFileName(nullptr, QString(), QString(), qtFilter(filter));
     if (path.isEmpty()) {
         return std::nullopt;
     }

@@ -61,9 +61,9 @@ constexpr Relabel kSourcePromptButtons[] = {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowLayout& layout, RecognitionState& state,
-                       SettingsFile& settings, HotkeyRegistrar& hotkeys,
-                       std::filesystem::path runDirectory, QWidget* parent)
+MainWindow::MainWindow(const WindowLayout& layout, RecognitionState& state, SettingsFile& settings,
+                       HotkeyRegistrar& hotkeys, std::filesystem::path runDirectory,
+                       QWidget* parent)
     : QWidget(parent),
       layout_(layout),
       state_(state),
@@ -100,7 +100,8 @@ void MainWindow::connectHandlers() {
 
     // Click handlers only: states set by code never run them.
     auto onClick = [this](std::string_view box, void (MainWindow::*handler)()) {
-        connect(button(box), &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(button(box), &QAbstractButton::clicked, this,
+                [this, handler] { (this->*handler)(); });
     };
     onClick(kStandardBox, &MainWindow::onStandardClicked);
     onClick(kAccurateBox, &MainWindow::onAccurateClicked);
@@ -134,10 +135,10 @@ void MainWindow::runStartup() {
     state_.detectDirection = "false";
 
     // Texts go through the boxes' change handlers, like typing.
-    lineEdit(kApiKeyEdit)->setText(
-        qtext(settings_.readSetting(setting::kParameters, setting::kApiKey)));
-    lineEdit(kSecretKeyEdit)->setText(
-        qtext(settings_.readSetting(setting::kParameters, setting::kSecretKey)));
+    lineEdit(kApiKeyEdit)
+        ->setText(qtext(settings_.readSetting(setting::kParameters, setting::kApiKey)));
+    lineEdit(kSecretKeyEdit)
+        ->setText(qtext(settings_.readSetting(setting::kParameters, setting::kSecretKey)));
 
     // Stored options only ever check boxes; any value but the expected one leaves the form's state.
     auto stored = [this](std::string_view key) {
@@ -149,8 +150,9 @@ void MainWindow::runStartup() {
     if (stored(setting::kDelay) == setting::kTrue) {
         setChecked(kDelayBox, true);
     }
-    lineEdit(kDelayEdit)->setText(qtext(
-        settings_.readSetting(setting::kParameters, setting::kDelayMs, setting::kDefaultDelayMs)));
+    lineEdit(kDelayEdit)
+        ->setText(qtext(settings_.readSetting(setting::kParameters, setting::kDelayMs,
+                                              setting::kDefaultDelayMs)));
     if (stored(setting::kDetectDirection) == setting::kTrue) {
         setChecked(kDetectDirectionBox, true);
         state_.detectDirection = "true";

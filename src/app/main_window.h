@@ -24,7 +24,7 @@ class SettingsFile;
 // The main window of both builds: the controls, the option rules, the start-up sequence and the
 // message boxes. Recognitions read and write it through RecognitionUi.
 class MainWindow : public QWidget, public RecognitionUi {
-public:
+  public:
     // Result files go under `runDirectory`.
     MainWindow(const WindowLayout& layout, RecognitionState& state, SettingsFile& settings,
                HotkeyRegistrar& hotkeys, std::filesystem::path runDirectory,
@@ -52,10 +52,10 @@ public:
 
     const WindowLayout& layout() const { return layout_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void connectHandlers();
     void setTopmost(bool on);

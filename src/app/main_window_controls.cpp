@@ -121,14 +121,13 @@ void buildCaptureGroup(QGroupBox* capture, int height) {
     // The tall build gives this group 88 pixels, the wide one 104: rows are spread to fit.
     const int row = height >= 100 ? 26 : 21;
     const int rowHeight = std::min(22, row - 1);
-    QCheckBox* save =
-        checkBox(capture, kSaveCaptureBox, "保存截图", {8, 18, 100, rowHeight}, true);
+    QCheckBox* save = checkBox(capture, kSaveCaptureBox, "保存截图", {8, 18, 100, rowHeight}, true);
     save->setEnabled(false);
     checkBox(capture, kHideOnCaptureBox, "截图时隐藏", {8, 18 + row, 100, rowHeight}, true);
     radio(capture, kHotkeyRadio, "快捷键", {8, 18 + 2 * row, 64, rowHeight});
     lineEditAt(capture, kHotkeyEdit, "Alt+A", {72, 18 + 2 * row, 72, rowHeight});
-    QLabel* help =
-        label(capture, kCaptureHelpLabel, "左键重新截图\n左键双击保存\n右键取消截图", {152, 16, 92, 44});
+    QLabel* help = label(capture, kCaptureHelpLabel, "左键重新截图\n左键双击保存\n右键取消截图",
+                         {152, 16, 92, 44});
     help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont small = help->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -177,17 +176,17 @@ void MainWindow::buildControls() {
     checkBox(settings, kSeparatorBox, "输出分割线", l.separatorBox, true);
     checkBox(settings, kTopmostBox, "窗口置顶", l.topmostBox);
 
-    QWidget* hintParent =
-        l.hintParent == WindowLayout::HintParent::SettingsGroup ? static_cast<QWidget*>(settings)
-                                                                : this;
+    QWidget* hintParent = l.hintParent == WindowLayout::HintParent::SettingsGroup
+                              ? static_cast<QWidget*>(settings)
+                              : this;
     QLabel* hint = label(hintParent, kHintLabel, "", l.hintLabel);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     checkBox(this, kEchoBox, "返回信息提示", l.echoBox);
     output_ = place(new QPlainTextEdit(this), kOutputBox, l.outputBox);
-    output_->setPlainText(QString::fromUtf8(startupNotice()).replace(QStringLiteral("\r\n"),
-                                                                     QStringLiteral("\n")));
+    output_->setPlainText(
+        QString::fromUtf8(startupNotice()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QLabel* feedback = label(this, kHotkeyFeedbackLabel, "截图标签反馈", l.hotkeyFeedbackLabel);
     feedback->hide();
 

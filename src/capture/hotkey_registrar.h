@@ -14,7 +14,7 @@ inline constexpr int kKeyCodeA = 65;
 // System-wide registration of the capture hotkey. The platform's implementation delivers the
 // key press to the main window; `activated` runs the capture.
 class HotkeyRegistrar {
-public:
+  public:
     virtual ~HotkeyRegistrar() = default;
     // A non-zero identifier (new for every registration), or 0 when the system refuses.
     virtual int registerCaptureHotkey(int modifiers, int keyCode) = 0;
@@ -24,7 +24,7 @@ public:
 
 // Stands in where no system-wide hotkey is available: every registration is refused.
 class NoHotkeyRegistrar final : public HotkeyRegistrar {
-public:
+  public:
     int registerCaptureHotkey(int, int) override { return 0; }
     bool unregisterCaptureHotkey(int) override { return false; }
 };

@@ -31,7 +31,7 @@ enum JsonValueKind : int {
 // a change through one is seen through the other. `getObject` and `getElementObject` return a
 // deep copy instead. `parse` starts a new value, so it detaches this handle from its copies.
 class JsonDocument {
-public:
+  public:
     JsonDocument();  // holds an empty object
 
     JsonDocument copy() const;
@@ -70,7 +70,7 @@ public:
     JsonValueKind typeOf(std::string_view path) const;
     void clear();
 
-private:
+  private:
     using Value = nlohmann::ordered_json;
 
     explicit JsonDocument(std::shared_ptr<Value> value);

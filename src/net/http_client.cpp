@@ -18,7 +18,7 @@ HttpLimits currentLimits;
 // Cookies the servers set while the caller passes none of its own, kept for the life of the
 // process and sent back on later requests, like a browser's cookie store.
 class CookieStore {
-public:
+  public:
     CookieStore() : share_(curl_share_init()) {
         curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieStore::lock);
         curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieStore::unlock);
@@ -31,7 +31,7 @@ public:
 
     CURLSH* handle() const { return share_; }
 
-private:
+  private:
     static void lock(CURL*, curl_lock_data, curl_lock_access, void* self) {
         static_cast<CookieStore*>(self)->mutex_.lock();
     }
@@ -92,8 +92,8 @@ std::vector<std::string> headerLines(std::string_view block) {
 std::string requestUrl(const std::string& url, bool secure) {
     std::string path = urlPath(url);
     replaceAll(path, " ", "%20");
-    return (secure ? "https://" : "http://") + urlHost(url) + ":" +
-           std::to_string(urlPort(url)) + path;
+    return (secure ? "https://" : "http://") + urlHost(url) + ":" + std::to_string(urlPort(url)) +
+           path;
 }
 
 // No valid URL holds control characters. The URL's text also becomes the Referer line, where a
@@ -111,7 +111,7 @@ std::string proxyAddress(const std::string& proxy) {
 }
 
 class CurlRequest {
-public:
+  public:
     CurlRequest() : curl_(curl_easy_init()) {}
     ~CurlRequest() {
         curl_slist_free_all(headerList_);
@@ -129,7 +129,7 @@ public:
     }
     curl_slist* headers() const { return headerList_; }
 
-private:
+  private:
     CURL* curl_;
     curl_slist* headerList_ = nullptr;
 };
@@ -175,7 +175,8 @@ std::string userAgentFor(const std::string& headers) {
     }
     // The line is found whatever its letter case, and only its own value is taken: a value
     // running on into the following header lines would inject them.
-    const std::string agent = trimSpaces(textBetween(headers + "\r\n", "User-Agent:", "\r\n", 0, true));
+    const std::string agent =
+        trimSpaces(textBetween(headers + "\r\n", "User-Agent:", "\r\n", 0, true));
     return agent.empty() ? kDefaultUserAgent : agent;
 }
 
@@ -203,8 +204,8 @@ std::string cookiesFromHeaderBlock(const std::string& responseHeaders) {
 
 Bytes httpRequest(HttpExchange& exchange) {
     CookieStore& store = cookieStore();
-    const int method = (exchange.method < kHttpGet || exchange.method > kHttpHead) ? kHttpGet
-                                                                                    : exchange.method;
+    const int method =
+        (exchange.method < kHttpGet || exchange.method > kHttpHead) ? kHttpGet : exchange.method;
     const bool secure = toLowerAscii(exchange.url.substr(0, 8)) == "https://";
     const std::string agent = userAgentFor(exchange.headers);
     completeHeaderBlock(exchange.headers, exchange.url, exchange.cookies);

@@ -12,22 +12,23 @@ inline constexpr int kHttpGet = 0;
 inline constexpr int kHttpPost = 1;
 inline constexpr int kHttpHead = 2;
 
-inline constexpr const char* kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+inline constexpr const char* kDefaultUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
 // The caller's variables of one exchange. `httpRequest` reads them and writes back into
 // `headers` (completed with the default lines), `bodyBytes` (filled from `body` for POST/HEAD),
 // `cookies` (merged with what the server set), `cookiesOut` and `responseHeaders`.
 struct HttpExchange {
-    std::string url;             // "http://" or "https://"; no scheme means http
-    int method = kHttpGet;       // 0 GET, 1 POST, 2 HEAD; anything else is GET
-    std::string body;            // text body (form-encoded for the OCR calls)
+    std::string url;                     // "http://" or "https://"; no scheme means http
+    int method = kHttpGet;               // 0 GET, 1 POST, 2 HEAD; anything else is GET
+    std::string body;                    // text body (form-encoded for the OCR calls)
     std::optional<std::string> cookies;  // given: sent, automatic cookies off, merged on return
-    std::string cookiesOut;      // cookies the response set, "name=value; ..."
-    std::string headers;         // extra header lines joined by CR LF
-    std::string responseHeaders; // raw header block of the final response
+    std::string cookiesOut;              // cookies the response set, "name=value; ..."
+    std::string headers;                 // extra header lines joined by CR LF
+    std::string responseHeaders;         // raw header block of the final response
     bool noRedirect = false;
-    Bytes bodyBytes;             // byte body; when empty on POST/HEAD it takes the bytes of `body`
-    std::string proxy;           // "host:port"; empty means a direct connection
+    Bytes bodyBytes;    // byte body; when empty on POST/HEAD it takes the bytes of `body`
+    std::string proxy;  // "host:port"; empty means a direct connection
 };
 
 // One complete, blocking HTTP(S) exchange. Returns the response body, whatever the status; empty

@@ -60,14 +60,13 @@ std::string toLowerAscii(std::string_view text) {
     return result;
 }
 
-std::size_t findCaseInsensitive(std::string_view text, std::string_view needle,
-                                std::size_t start) {
+std::size_t findCaseInsensitive(std::string_view text, std::string_view needle, std::size_t start) {
     if (start > text.size()) {
         return std::string_view::npos;
     }
-    const auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
-                                needle.begin(), needle.end(),
-                                [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+    const auto it =
+        std::search(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), needle.begin(),
+                    needle.end(), [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
     return it == text.end() && !needle.empty() ? std::string_view::npos
                                                : static_cast<std::size_t>(it - text.begin());
 }

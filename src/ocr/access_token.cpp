@@ -69,7 +69,8 @@ bool ensureAccessToken(RecognitionContext& context) {
                                          context.ui.text(control::kSecretKeyEdit));
     storeToken(context);
     if (state.accessToken.empty()) {
-        context.ui.showMessage("获取access_token出错,请检查key或者联系作者!", message_style::kError);
+        context.ui.showMessage("获取access_token出错,请检查key或者联系作者!",
+                               message_style::kError);
         return false;
     }
     return true;

@@ -49,13 +49,15 @@ void reportThrottling(RecognitionContext& context) {
 }
 
 std::string keyModeUrl(const RecognitionContext& context, std::string_view path) {
-    return context.apiUrl(path) + std::string(service::kAccessTokenQuery) + context.state.accessToken;
+    return context.apiUrl(path) + std::string(service::kAccessTokenQuery) +
+           context.state.accessToken;
 }
 
 void readImage(RecognitionState& state) {
     // A file that cannot be read is sent as an empty image; the service's answer then shows
     // as an empty result.
-    state.imageBase64 = base64Encode(readWholeFile(pathFromUtf8(state.imagePath)).value_or(Bytes()));
+    state.imageBase64 =
+        base64Encode(readWholeFile(pathFromUtf8(state.imagePath)).value_or(Bytes()));
 }
 
 std::string keyBody(std::string_view field, std::string_view value, std::string_view language,
@@ -144,7 +146,8 @@ void recognizeGeneralFile(RecognitionContext& context, const std::string& path) 
         return;
     }
     readImage(state);
-    state.requestBody = keyBody("image", state.imageBase64, variant->language, state.detectDirection);
+    state.requestBody =
+        keyBody("image", state.imageBase64, variant->language, state.detectDirection);
     post(context, keyModeUrl(context, variant->path));
     if (state.responseText.find(service::kRateLimitMarker) != std::string::npos) {
         // Refused for the rate limit: the file is named, the throttling reported, nothing kept.
@@ -165,8 +168,8 @@ void recognizeGeneralUrl(RecognitionContext& context, const std::string& url) {
     state.imageUrl = url;
 
     if (ui.isChecked(control::kDemoModeBox)) {
-        state.requestBody = "image&image_url=" + percentEncode(state.imageUrl) + "&type=" +
-                            percentEncode(state.generalEndpointUrl) +
+        state.requestBody = "image&image_url=" + percentEncode(state.imageUrl) +
+                            "&type=" + percentEncode(state.generalEndpointUrl) +
                             "&detect_direction=" + state.detectDirection;
         post(context, service::serviceUrl(context.hosts().demo, service::kDemoPath));
         // Throttled web image: the line with separators on, and the hint in any case.
@@ -191,7 +194,8 @@ void recognizeGeneralUrl(RecognitionContext& context, const std::string& url) {
         state.requestBody =
             keyBody("image", state.imageBase64, variant->language, state.detectDirection);
     } else {
-        state.requestBody = keyBody("url", state.imageUrl, variant->language, state.detectDirection);
+        state.requestBody =
+            keyBody("url", state.imageUrl, variant->language, state.detectDirection);
     }
     post(context, keyModeUrl(context, variant->path));
     renderGeneralKeyResult(context, state.responseText, kSourceWeb);

@@ -18,11 +18,11 @@ enum MessageResult : int {
 
 // Message box styles, with the meaning of the Windows style bits the program has always used.
 namespace message_style {
-inline constexpr int kPlain = 0;           // OK, no icon
-inline constexpr int kYesNo = 4;           // Yes and No
-inline constexpr int kError = 16;          // OK, error icon
-inline constexpr int kQuestion = 33;       // OK and Cancel, question icon
-inline constexpr int kInformation = 64;    // OK, information icon
+inline constexpr int kPlain = 0;               // OK, no icon
+inline constexpr int kYesNo = 4;               // Yes and No
+inline constexpr int kError = 16;              // OK, error icon
+inline constexpr int kQuestion = 33;           // OK and Cancel, question icon
+inline constexpr int kInformation = 64;        // OK, information icon
 inline constexpr int kSourcePrompt = 0x11042;  // Abort/Retry/Ignore, information, on top
 }  // namespace message_style
 
@@ -30,7 +30,7 @@ inline constexpr int kSourcePrompt = 0x11042;  // Abort/Retry/Ignore, informatio
 // sets, the lines it appends to the output box and the messages it shows. Controls are named by
 // their object names (see control_names.h). The main window implements it; tests record.
 class RecognitionUi {
-public:
+  public:
     virtual ~RecognitionUi() = default;
 
     virtual bool isChecked(std::string_view boxName) const = 0;

@@ -58,7 +58,8 @@ std::string_view lastCharacters(std::string_view text, std::size_t count) {
 
 std::size_t characterCount(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); i += sequenceLength(static_cast<unsigned char>(text[i]))) {
+    for (std::size_t i = 0; i < text.size();
+         i += sequenceLength(static_cast<unsigned char>(text[i]))) {
         ++count;
     }
     return count;
@@ -110,7 +111,8 @@ void renderItems(RecognitionContext& context, const AnswerShape& shape,
     const bool collect = ui.isChecked(control::kSaveResultBox);
     std::string lines;
     for (state.itemIndex = 1; state.itemIndex <= items; ++state.itemIndex) {
-        state.itemText = state.responseJson.getElementText(state.itemIndex - 1, shape.itemsPath, true);
+        state.itemText =
+            state.responseJson.getElementText(state.itemIndex - 1, shape.itemsPath, true);
         state.itemJson.parse(state.itemText);
         lines += state.itemJson.getText(service::kMemberWords);
         lines += kLineEnd;
@@ -145,8 +147,9 @@ std::string resultFileStemFor(std::string_view sourceKind, std::string_view sour
         return std::string(cut == std::string_view::npos ? source : source.substr(cut + 1));
     }
     const std::size_t dot = source.rfind('.');
-    const std::size_t afterDot =
-        dot == std::string_view::npos ? characterCount(source) : characterCount(source.substr(dot + 1));
+    const std::size_t afterDot = dot == std::string_view::npos
+                                     ? characterCount(source)
+                                     : characterCount(source.substr(dot + 1));
     std::string stem = textBetween(source, "//", "/") + std::string(symbol) +
                        std::string(lastCharacters(source, afterDot + 3));
     replaceAll(stem, "/", "-");

@@ -3,12 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "ocr/setting_keys.h"
+
 // What the program relies on of the cloud OCR service: where each request goes, which answer
 // members it reads and which markers it searches the answer text for.
 namespace lumora::service {
 
 // Host settings: section "参数" of the settings file, each a base URL.
-inline constexpr std::string_view kHostSection = "参数";
+inline constexpr std::string_view kHostSection = lumora::setting::kParameters;
 inline constexpr std::string_view kApiHostKey = "api_host";
 inline constexpr std::string_view kDemoHostKey = "demo_host";
 inline constexpr std::string_view kDefaultApiHost = "https://aip.baidubce.com";
@@ -54,8 +56,9 @@ inline constexpr std::string_view kTableFinished = "已完成";
 
 // Image states of the card kinds, in the order they are tested.
 inline constexpr std::string_view kImageStateWords[] = {
-    "non_idcard", "blurred", "other_type_card", "over_exposure",
-    "over_dark",  "idcard_number_type\":-1", "unknown",
+    "non_idcard",    "blurred",   "other_type_card",
+    "over_exposure", "over_dark", "idcard_number_type\":-1",
+    "unknown",
 };
 
 // The two base URLs the requests go to.

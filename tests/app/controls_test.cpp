@@ -14,10 +14,6 @@
 namespace lumora::testing {
 namespace {
 
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 enum class Kind { Group, Check, Radio, Button, Label, Edit, Output };
 
 struct ControlSpec {
@@ -216,17 +212,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowTest, ControlsStartInTheFormsStates) {
     MainWindow& window = start();
     const std::string_view checked[] = {
-        control::kStandardBox,  control::kDemoModeBox,      control::kDelayBox,
-        control::kSeparatorBox, control::kPrintedBox,       control::kSymbolBox,
-        control::kKindPrefixBox, control::kTimestampBox,    control::kHideOnCaptureBox,
+        control::kStandardBox,    control::kDemoModeBox,  control::kDelayBox,
+        control::kSeparatorBox,   control::kPrintedBox,   control::kSymbolBox,
+        control::kKindPrefixBox,  control::kTimestampBox, control::kHideOnCaptureBox,
         control::kSaveCaptureBox,
     };
     const std::string_view unchecked[] = {
-        control::kAccurateBox,     control::kKeyModeBox,       control::kSaveResultBox,
-        control::kDetectDirectionBox, control::kTopmostBox,    control::kWatchClipboardBox,
-        control::kEchoBox,         control::kPureValuesBox,    control::kIncrementalSaveBox,
-        control::kUtf8Box,         control::kAnsiBox,          control::kPngBox,
-        control::kBmpBox,          control::kJpgBox,           control::kJpegBox,
+        control::kAccurateBox,
+        control::kKeyModeBox,
+        control::kSaveResultBox,
+        control::kDetectDirectionBox,
+        control::kTopmostBox,
+        control::kWatchClipboardBox,
+        control::kEchoBox,
+        control::kPureValuesBox,
+        control::kIncrementalSaveBox,
+        control::kUtf8Box,
+        control::kAnsiBox,
+        control::kPngBox,
+        control::kBmpBox,
+        control::kJpgBox,
+        control::kJpegBox,
         control::kHandwrittenBox,
     };
     for (std::string_view name : checked) {

@@ -26,10 +26,6 @@ constexpr std::string_view kDemoAnswer =
     R"("words_result_num":2,"words_result":[{"words":" TSINGTAO"},{"words":"青島睥酒"}]}})";
 constexpr std::string_view kLines = " TSINGTAO\r\n青島睥酒\r\n";
 
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 class GeneralButtons : public WindowTest {
   protected:
     GeneralButtons() : savedLimits_(httpLimits()) {

@@ -10,10 +10,6 @@
 namespace lumora::testing {
 namespace {
 
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 TEST_F(WindowTest, MessagesCarryTheirCaptionOrTheDefault) {
     MainWindow& window = start();
     std::vector<dialogs::ShownBox> shown;
@@ -84,8 +80,8 @@ TEST_P(SourcePromptTest, RelabelledButtonsAnswerAbortRetryIgnore) {
     });
     presser.start(20);
 
-    const MessageResult result =
-        window.askImageSource("请选择图片的类型\r\n\r\n[重试]-本地图片\r\n[忽略]-网络图片\r\n[中止]-取消识别");
+    const MessageResult result = window.askImageSource(
+        "请选择图片的类型\r\n\r\n[重试]-本地图片\r\n[忽略]-网络图片\r\n[中止]-取消识别");
     EXPECT_EQ(result, GetParam().expected);
     seenTexts.sort();
     QStringList expectedTexts{QStringLiteral("取消识别(&E)"), QStringLiteral("本地图片(&B)"),
@@ -98,12 +94,11 @@ TEST_P(SourcePromptTest, RelabelledButtonsAnswerAbortRetryIgnore) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !timer->isActive(); }, 2000));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, SourcePromptTest,
-    ::testing::Values(SourceCase{"Cancel", "取消识别(&E)", kMessageAbort},
-                      SourceCase{"LocalImage", "本地图片(&B)", kMessageRetry},
-                      SourceCase{"WebImage", "网络图片(&W)", kMessageIgnore}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, SourcePromptTest,
+                         ::testing::Values(SourceCase{"Cancel", "取消识别(&E)", kMessageAbort},
+                                           SourceCase{"LocalImage", "本地图片(&B)", kMessageRetry},
+                                           SourceCase{"WebImage", "网络图片(&W)", kMessageIgnore}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, RelabelTimerStopsWhenNoPromptShows) {
     MainWindow& window = start();

@@ -11,12 +11,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 class OptionsTest : public WindowTest {
-protected:
+  protected:
     void click(std::string_view box) { window_->findChild<QAbstractButton*>(q(box))->click(); }
     void type(std::string_view edit, const char* text) {
         window_->findChild<QLineEdit*>(q(edit))->setText(QString::fromUtf8(text));
@@ -27,7 +23,7 @@ struct PairCase {
     const char* name;
     std::string_view clicked;
     std::string_view partner;
-    std::string_view key;    // under "勾选"; empty when nothing is stored
+    std::string_view key;  // under "勾选"; empty when nothing is stored
     std::string_view value;
 };
 
@@ -169,18 +165,19 @@ TEST_P(SymbolPromptTest, CheckingTheSymbolBoxAsksForTheSymbol) {
     click(control::kSymbolBox);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, QStringLiteral("请输入符号"));
-    EXPECT_EQ(asked[0].text, QStringLiteral("保存的文件为符号+时间戳+.txt\n例如777.png----1610183524.txt"));
+    EXPECT_EQ(asked[0].text,
+              QStringLiteral("保存的文件为符号+时间戳+.txt\n例如777.png----1610183524.txt"));
     EXPECT_EQ(window.isChecked(control::kSymbolBox), c.checkedAfter);
     EXPECT_EQ(state_.resultFileSymbol, c.symbolAfter);
     EXPECT_EQ(state_.symbolPromptResult, c.promptResult);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, SymbolPromptTest,
-    ::testing::Values(SymbolCase{"Accepted", QStringLiteral("----"), true, "----", 1},
-                      SymbolCase{"AcceptedEmpty", QString(), true, "", 1},
-                      SymbolCase{"Cancelled", std::nullopt, false, "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, SymbolPromptTest,
+                         ::testing::Values(SymbolCase{"Accepted", QStringLiteral("----"), true,
+                                                      "----", 1},
+                                           SymbolCase{"AcceptedEmpty", QString(), true, "", 1},
+                                           SymbolCase{"Cancelled", std::nullopt, false, "", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsTest, UncheckingTheSymbolBoxBeforeAnyPromptEmptiesTheSymbol) {
     MainWindow& window = start();

@@ -18,9 +18,14 @@
 
 namespace lumora::testing {
 
+// An object name or caption from the program's UTF-8 text.
+inline QString q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Records the registrations the window asks for and grants each a new identifier.
 class RecordingHotkeys final : public HotkeyRegistrar {
-public:
+  public:
     int registerCaptureHotkey(int modifiers, int keyCode) override {
         registered.emplace_back(modifiers, keyCode);
         return static_cast<int>(registered.size()) + 40;
@@ -36,7 +41,7 @@ public:
 // A main window over a settings file in a fresh temporary run directory; the key that seals
 // credentials lives there too, never in the user's own folder.
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     WindowTest()
         : runDirectory_(makeRunDirectory()),
           settings_(runDirectory_ / "lumora_config.ini", SecretProtector(runDirectory_ / "key")) {}
@@ -67,7 +72,7 @@ protected:
     RecordingHotkeys hotkeys_;
     std::unique_ptr<MainWindow> window_;
 
-private:
+  private:
     static std::filesystem::path makeRunDirectory() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "lumora-window-XXXXXX").string();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/escaped_text.h"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -16,24 +18,7 @@ struct ConversionCase {
     std::string_view expected;
 };
 
-// Test names show the input with anything but plain characters escaped, so ctest lists them
-// readably and safely.
-std::string escaped(std::string_view text) {
-    constexpr std::string_view hex = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            std::string_view("_.-/:=+~ ").find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        }
-    }
-    return out + "\"";
-}
+using test::escaped;
 
 void PrintTo(const ConversionCase& c, std::ostream* os) {
     *os << escaped(c.input);
