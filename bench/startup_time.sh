@@ -21,7 +21,10 @@ for program in lumora-wide lumora; do
     start=$(date +%s%N)
     "$work/$program" >/dev/null 2>&1 &
     pid=$!
-    until xdotool search --onlyvisible --name '^Lumora ' >/dev/null 2>&1; do sleep 0.005; done
+    # This process's own window: an earlier run's may not be gone yet.
+    until xdotool search --pid "$pid" --onlyvisible --name '^Lumora ' >/dev/null 2>&1; do
+      sleep 0.005
+    done
     end=$(date +%s%N)
     kill "$pid"; wait "$pid" 2>/dev/null || true
     times+=($(( (end - start) / 1000000 )))
