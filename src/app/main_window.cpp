@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/qt_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,14 +22,6 @@
 
 namespace lumora {
 namespace {
-
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-std::string utf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
 
 // Qt's text controls keep "\n"; the program's texts carry "\r\n".
 QString forDisplay(std::string_view text) {

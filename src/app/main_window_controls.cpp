@@ -13,15 +13,12 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "app/qt_text.h"
 #include "app/startup_notice.h"
 #include "ocr/control_names.h"
 
 namespace lumora {
 namespace {
-
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 template <typename Widget>
 Widget* place(Widget* widget, std::string_view name, const QRect& geometry) {
