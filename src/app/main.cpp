@@ -33,9 +33,9 @@ int main(int argc, char* argv[]) {
         lumora::pathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
     lumora::SettingsFile settings(runDirectory / lumora::pathFromUtf8(lumora::kSettingsFileName),
                                   lumora::SecretProtector());
-    lumora::NoHotkeyRegistrar hotkeys;
+    const std::unique_ptr<lumora::HotkeyRegistrar> hotkeys = lumora::createSystemHotkeyRegistrar();
 
-    lumora::MainWindow window(buildLayout(), state, settings, hotkeys, runDirectory);
+    lumora::MainWindow window(buildLayout(), state, settings, *hotkeys, runDirectory);
     window.runStartup();
     window.show();
     return app.exec();

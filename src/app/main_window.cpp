@@ -12,7 +12,9 @@
 #include <QTimer>
 
 #include "app/dialogs.h"
+#include "capture/hotkey_notification.h"
 #include "capture/hotkey_registrar.h"
+#include "capture/screen_picture.h"
 #include "ocr/control_names.h"
 #include "ocr/general_recognition.h"
 #include "ocr/recognition_state.h"
@@ -62,7 +64,10 @@ MainWindow::MainWindow(const WindowLayout& layout, RecognitionState& state, Sett
       state_(state),
       settings_(settings),
       hotkeys_(hotkeys),
-      context_{state, *this, settings, std::move(runDirectory)} {
+      context_{state, *this, settings, std::move(runDirectory)},
+      grabScreen_(grabPrimaryScreen),
+      hotkeyModifiers_(kHotkeyAlt),
+      hotkeyKeyCode_(kKeyCodeA) {
     setWindowTitle(layout_.caption);
     resize(layout_.window.size());
     move(layout_.window.topLeft());
@@ -115,11 +120,19 @@ void MainWindow::connectHandlers() {
             [this] { onLocalImageClicked(); });
     connect(button(kWebImageButton), &QAbstractButton::clicked, this,
             [this] { onWebImageClicked(); });
+
+    connect(button(kCaptureButton), &QAbstractButton::clicked, this, [this] { startCapture(); });
+    findChild<HotkeyFeedbackLabel*>(qtext(kHotkeyFeedbackLabel))->onPressed = [this] {
+        startCapture();
+    };
+    lineEdit(kHotkeyEdit)->installEventFilter(this);
 }
 
 void MainWindow::runStartup() {
     using namespace control;
-    // The capture hotkey first: every start registers Alt+A; a refusal leaves 0 and says nothing.
+    // The capture hotkey first: every start registers Alt+A, its presses announced to the hidden
+    // feedback label; a refusal leaves 0 and says nothing.
+    hotkeys_.setNotificationTarget(findChild<HotkeyFeedbackLabel*>(qtext(kHotkeyFeedbackLabel)));
     state_.hotkeyId = hotkeys_.registerCaptureHotkey(kHotkeyAlt, kKeyCodeA);
     state_.resultFileSymbol = "：";
     state_.tableRequestId.clear();
@@ -158,6 +171,10 @@ void MainWindow::runStartup() {
     if (stored(setting::kKeyMode) == setting::kTrue) {
         setChecked(kKeyModeBox, true);
         setChecked(kDemoModeBox, false);
+    }
+    // Where no hotkey can exist at all (not an X11 desktop), the user is told once.
+    if (state_.hotkeyId == 0) {
+        appendOutput(hotkeys_.unavailableReason());
     }
 }
 

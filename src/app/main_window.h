@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,7 @@ class QTimer;
 
 namespace lumora {
 
+class CaptureOverlay;
 class HotkeyRegistrar;
 class SettingsFile;
 
@@ -52,8 +55,21 @@ class MainWindow : public QWidget, public RecognitionUi {
 
     const WindowLayout& layout() const { return layout_; }
 
+    // The capture: hides the window when asked, freezes the screen and opens the overlay
+    // modally; returns when the overlay has closed. Runs for the capture button and the hotkey.
+    void startCapture();
+    // A key pressed in the hotkey box: Windows virtual-key code and HotkeyModifiers.
+    void editHotkey(int keyCode, int modifiers);
+    // Where startCapture takes the frozen screen from; the primary screen unless a test says.
+    void setScreenSource(std::function<QImage()> grabScreen) {
+        grabScreen_ = std::move(grabScreen);
+    }
+    // The overlay while one is open.
+    CaptureOverlay* openOverlay() const { return overlay_; }
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildControls();
@@ -75,6 +91,8 @@ class MainWindow : public QWidget, public RecognitionUi {
     void onSymbolClicked();
     void onLocalImageClicked();
     void onWebImageClicked();
+    void onRegionCaptured(const QImage& region);
+    void letScreenSettle();
 
     QAbstractButton* button(std::string_view name) const;
     QLineEdit* lineEdit(std::string_view name) const;
@@ -87,6 +105,13 @@ class MainWindow : public QWidget, public RecognitionUi {
     QPlainTextEdit* output_ = nullptr;
     QTimer* relabelTimer_ = nullptr;
     QTimer* clipboardTimer_ = nullptr;
+
+    std::function<QImage()> grabScreen_;
+    CaptureOverlay* overlay_ = nullptr;
+    // The combination that is registered, kept to fall back on when a change is refused.
+    int hotkeyModifiers_;
+    int hotkeyKeyCode_;
+    std::string hotkeyName_ = "Alt+A";
 };
 
 }  // namespace lumora

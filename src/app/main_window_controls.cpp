@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/startup_notice.h"
+#include "capture/hotkey_notification.h"
 #include "ocr/control_names.h"
 
 namespace lumora {
@@ -184,7 +185,9 @@ void MainWindow::buildControls() {
     output_ = place(new QPlainTextEdit(this), kOutputBox, l.outputBox);
     output_->setPlainText(
         QString::fromUtf8(startupNotice()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QLabel* feedback = label(this, kHotkeyFeedbackLabel, "截图标签反馈", l.hotkeyFeedbackLabel);
+    QLabel* feedback = place(new HotkeyFeedbackLabel(QStringLiteral("截图标签反馈"), this),
+                             kHotkeyFeedbackLabel, l.hotkeyFeedbackLabel);
+    feedback->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     feedback->hide();
 
     relabelTimer_ = new QTimer(this);

@@ -57,8 +57,8 @@ struct RecognitionState {
     std::string resultFileTimestamp;
     // Every clipboard text already recognised, concatenated.
     std::string seenClipboardText;
-    // Screen capture: the magnifier picture, the drag and the selection.
-    Bytes magnifierPicture;
+    // Screen capture: the drag and the selection, in screen pixels. (The frozen screen and the
+    // magnifier's picture belong to the capture overlay, which lives as long as they do.)
     int selecting = 0;
     int selectionStartX = 0;
     ScreenRect selectionRect;
@@ -71,8 +71,6 @@ struct RecognitionState {
     int hotkeyId = 0;
     // 1 when the last symbol prompt was confirmed.
     int symbolPromptResult = 0;
-    // The whole screen, taken when the capture overlay opens.
-    Bytes screenPicture;
 };
 
 }  // namespace lumora

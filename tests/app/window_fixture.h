@@ -53,8 +53,10 @@ class WindowTest : public ::testing::Test {
         std::filesystem::remove_all(runDirectory_, ignored);
     }
 
-    MainWindow& start(const WindowLayout& layout = wideLayout()) {
-        window_ = std::make_unique<MainWindow>(layout, state_, settings_, hotkeys_, runDirectory_);
+    MainWindow& start(const WindowLayout& layout = wideLayout()) { return start(layout, hotkeys_); }
+    // The same over another registrar, the system's own for instance.
+    MainWindow& start(const WindowLayout& layout, HotkeyRegistrar& hotkeys) {
+        window_ = std::make_unique<MainWindow>(layout, state_, settings_, hotkeys, runDirectory_);
         window_->runStartup();
         return *window_;
     }
