@@ -49,6 +49,21 @@ double X11WindowTest::pixelRatio() const {
     return QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
+bool X11WindowTest::opensOverlay(const char* keys) {
+    if (!xdotool({"key", keys})) {
+        return false;
+    }
+    settle();
+    // A capture under way hides the window first, then opens the overlay.
+    if (!onGui([this] { return window_->openOverlay() || !window_->isVisible(); })) {
+        return false;
+    }
+    EXPECT_TRUE(waitFor([this] { return overlayShown(); }));
+    EXPECT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitFor([this] { return !window_->openOverlay() && window_->isVisible(); }));
+    return true;
+}
+
 void X11WindowTest::focusHotkeyBox() {
     auto* box = window_->findChild<QLineEdit*>(testing::q(control::kHotkeyEdit));
     ASSERT_TRUE(box);

@@ -70,6 +70,9 @@ class X11WindowTest : public testing::WindowTest {
     bool overlayShown() const { return shownOverlay() != nullptr; }
     // The device pixels per window pixel of the screen.
     double pixelRatio() const;
+    // From the script thread: presses `keys` and tells whether a capture started; its overlay is
+    // closed again with Esc.
+    bool opensOverlay(const char* keys);
     // Puts the keyboard focus into the hotkey box; from the script thread.
     void focusHotkeyBox();
     // The output box's text as the program holds it ("\r\n" line ends).

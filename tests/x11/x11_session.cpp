@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -51,19 +52,33 @@ void settle() {
     }
 }
 
+namespace {
+
+// Closes every dialog still open, failing the test for each.
+void closeLeftoverDialogs() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = dynamic_cast<QDialog*>(window); dialog && dialog->isVisible()) {
+            ADD_FAILURE() << "a dialog was left open: " << dialog->objectName().toStdString();
+            dialog->reject();
+        }
+    }
+}
+
+}  // namespace
+
 void runScript(const std::function<void()>& script, std::chrono::milliseconds limit) {
     std::atomic<bool> done = false;
+    // A dialog that opens after the script has ended would hold this thread in its modal loop
+    // for good; the sweep runs inside such loops too and closes it.
+    QTimer sweep;
+    QObject::connect(&sweep, &QTimer::timeout, [&] {
+        if (done) {
+            closeLeftoverDialogs();
+        }
+    });
+    sweep.start(100);
     std::thread thread([&] {
         script();
-        onGui([] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* dialog = dynamic_cast<QDialog*>(window); dialog && dialog->isVisible()) {
-                    ADD_FAILURE() << "a dialog was left open: "
-                                  << dialog->objectName().toStdString();
-                    dialog->reject();
-                }
-            }
-        });
         done = true;
     });
     const bool ended =
@@ -74,6 +89,7 @@ void runScript(const std::function<void()>& script, std::chrono::milliseconds li
         (void)QTest::qWaitFor([&] { return done.load(); }, 60000);
     }
     thread.join();
+    closeLeftoverDialogs();
 }
 
 }  // namespace lumora::x11test
