@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,11 +24,15 @@ inline QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Records the registrations the window asks for and grants each a new identifier.
+// Records the registrations the window asks for and grants each a new identifier, except for
+// the combinations listed in `refused`, as another program holding them would make the system do.
 class RecordingHotkeys final : public HotkeyRegistrar {
   public:
     int registerCaptureHotkey(int modifiers, int keyCode) override {
         registered.emplace_back(modifiers, keyCode);
+        if (std::find(refused.begin(), refused.end(), registered.back()) != refused.end()) {
+            return 0;
+        }
         return static_cast<int>(registered.size()) + 40;
     }
     bool unregisterCaptureHotkey(int id) override {
@@ -36,6 +41,7 @@ class RecordingHotkeys final : public HotkeyRegistrar {
     }
     std::vector<std::pair<int, int>> registered;
     std::vector<int> unregistered;
+    std::vector<std::pair<int, int>> refused;
 };
 
 // A main window over a settings file in a fresh temporary run directory; the key that seals
