@@ -10,3 +10,5 @@ for bench in "$build_dir"/bench/bench_*; do
   echo "== $(basename "$bench")"
   "$bench" "$@"
 done
+echo "== capture_timing"
+bash bench/capture_timing.sh "$build_dir"
