@@ -40,6 +40,12 @@ TEST_P(HotkeyBox, TypedCombinationDecidesTheHotkey) {
         EXPECT_EQ(onGui([this] { return window_->text(control::kHotkeyEdit); }), press.boxText);
         EXPECT_EQ(onGui([this] { return output(); }), before + press.line);
         if (press.opensNot) {
+            // A change moves the keyboard focus on to the output box.
+            EXPECT_EQ(onGui([] {
+                          QWidget* focus = QApplication::focusWidget();
+                          return focus ? focus->objectName().toStdString() : std::string();
+                      }),
+                      control::kOutputBox);
             EXPECT_FALSE(opensOverlay(press.opensNot)) << press.opensNot << " still registered";
         }
         EXPECT_TRUE(opensOverlay(press.opens)) << press.opens << " opened nothing";
