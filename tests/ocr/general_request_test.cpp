@@ -11,25 +11,13 @@
 
 #include "ocr/control_names.h"
 #include "ocr/service.h"
+#include "support/sent_images.h"
 #include "support/stand_in_service.h"
 
 namespace lumora::test {
 namespace {
 
 constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
-// One byte, 0xFF: base64 "/w==", so the body shows the "/" and both "=" encoded.
-constexpr std::string_view kOneByteImage = "\xff";
-// What the web image address serves when the program downloads it itself.
-constexpr std::string_view kServedImage = "\x89PNG";
-constexpr std::string_view kWebImagePath = "/图片/照片.png";
-
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 struct RequestCase {
     const char* name;

@@ -32,7 +32,19 @@ std::string keyResult(const std::vector<std::string>& words) {
 }
 
 std::string demoResult(const std::vector<std::string>& words) {
-    return R"({"errno":0,"msg":"success","data":{"log_id":1,)" + itemsOf(words) + "}}";
+    return demoWrapped(R"({"log_id":1,)" + itemsOf(words) + "}");
+}
+
+std::string demoWrapped(std::string_view keyAnswer) {
+    return R"({"errno":0,"msg":"success","data":)" + std::string(keyAnswer) + "}";
+}
+
+std::string businessLicenceLines(std::string_view symbol) {
+    std::string lines;
+    for (const auto& [name, value] : kBusinessLicenceFields) {
+        lines += std::string(name) + std::string(symbol) + std::string(value) + "\r\n";
+    }
+    return lines;
 }
 
 }  // namespace answers
@@ -41,7 +53,27 @@ StandInService::StandInService() {
     server.answer(std::string(service::kTokenPath), 200, std::string(answers::kToken));
     server.answer(std::string(service::kGeneralBasicPath), 200, std::string(answers::kGeneral));
     server.answer(std::string(service::kAccurateBasicPath), 200, std::string(answers::kGeneral));
-    server.answer(std::string(service::kDemoPath), 200, std::string(answers::kDemoGeneral));
+    server.answer(std::string(service::kIdCardPath), 200, std::string(answers::kIdCard));
+    server.answer(std::string(service::kBankCardPath), 200, std::string(answers::kBankCard));
+    server.answer(std::string(service::kHandwritingPath), 200, std::string(answers::kHandwriting));
+    server.answer(std::string(service::kBusinessLicensePath), 200,
+                  std::string(answers::kBusinessLicence));
+    // The demo page answers for the API that the request's "type" names.
+    server.handle(std::string(service::kDemoPath), [](const RecordedRequest& request) {
+        const std::pair<std::string_view, std::string_view> byType[] = {
+            {"v1%2Fidcard", answers::kIdCard},
+            {"v1%2Fbankcard", answers::kBankCard},
+            {"v1%2Fhandwriting", answers::kHandwriting},
+            {"v1%2Fdoc_analysis_office", answers::kOfficeDocument},
+            {"type=business_license", answers::kBusinessLicence},
+        };
+        for (const auto& [type, answer] : byType) {
+            if (request.body.find(type) != std::string::npos) {
+                return Reply::text(200, answers::demoWrapped(answer));
+            }
+        }
+        return Reply::text(200, std::string(answers::kDemoGeneral));
+    });
 }
 
 std::vector<RecordedRequest> StandInService::requestsTo(std::string_view path) const {
