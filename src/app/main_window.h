@@ -20,6 +20,7 @@ namespace lumora {
 
 class HotkeyRegistrar;
 class SettingsFile;
+struct SpecialKindButton;
 
 // The main window of both builds: the controls, the option rules, the start-up sequence and the
 // message boxes. Recognitions read and write it through RecognitionUi.
@@ -75,6 +76,13 @@ class MainWindow : public QWidget, public RecognitionUi {
     void onSymbolClicked();
     void onLocalImageClicked();
     void onWebImageClicked();
+    // The image choices of the recognition buttons: true with the chosen file in imagePath, or
+    // the confirmed address in imageUrl; false when the user cancelled.
+    bool chooseImageFile();
+    bool askImageAddress(const char* sampleUrl);
+    // The buttons of the special kinds (special_buttons.cpp).
+    void connectSpecialKindButtons();
+    void onSpecialKindClicked(const SpecialKindButton& kind);
 
     QAbstractButton* button(std::string_view name) const;
     QLineEdit* lineEdit(std::string_view name) const;
