@@ -110,12 +110,12 @@ void MainWindow::connectHandlers() {
     connect(button(kDelayBox), &QAbstractButton::clicked, this,
             [this] { onTickBoxClicked(control::kDelayBox, setting::kDelay); });
 
+    connectSpecialKindButtons();
     connect(relabelTimer_, &QTimer::timeout, this, [this] { relabelSourcePrompt(); });
     connect(button(kLocalImageButton), &QAbstractButton::clicked, this,
             [this] { onLocalImageClicked(); });
     connect(button(kWebImageButton), &QAbstractButton::clicked, this,
             [this] { onWebImageClicked(); });
-    connectSpecialKindButtons();
 }
 
 void MainWindow::runStartup() {

@@ -61,6 +61,13 @@ class MainWindow : public QWidget, public RecognitionUi {
     void connectHandlers();
     void setTopmost(bool on);
     QString apiHostPath(std::string_view path) const;
+    // The image choices of the recognition buttons: true with the chosen file in imagePath, or
+    // the confirmed address in imageUrl; false when the user cancelled.
+    bool chooseImageFile();
+    bool askImageAddress(const char* sampleUrl);
+    // The buttons of the special kinds (special_buttons.cpp).
+    void connectSpecialKindButtons();
+    void onSpecialKindClicked(const SpecialKindButton& kind);
 
     void onTextStored(std::string_view settingKey, const QString& text);
     void onDelayChanged(const QString& text);
@@ -76,13 +83,6 @@ class MainWindow : public QWidget, public RecognitionUi {
     void onSymbolClicked();
     void onLocalImageClicked();
     void onWebImageClicked();
-    // The image choices of the recognition buttons: true with the chosen file in imagePath, or
-    // the confirmed address in imageUrl; false when the user cancelled.
-    bool chooseImageFile();
-    bool askImageAddress(const char* sampleUrl);
-    // The buttons of the special kinds (special_buttons.cpp).
-    void connectSpecialKindButtons();
-    void onSpecialKindClicked(const SpecialKindButton& kind);
 
     QAbstractButton* button(std::string_view name) const;
     QLineEdit* lineEdit(std::string_view name) const;
