@@ -186,7 +186,14 @@ TEST_F(RecognitionTest, OfficeDocumentInKeyModeSendsAndPrintsNothing) {
     EXPECT_TRUE(resultFileNames().empty());
 }
 
-using KindCase = std::pair<const char*, SpecialRecognition>;
+struct KindCase {
+    const char* name;
+    SpecialRecognition recognize;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KeyModeToken : public RecognitionTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -195,7 +202,7 @@ TEST_P(KeyModeToken, IsSentAsItIsEvenEmpty) {
     useKeyMode();
     state_.accessToken.clear();
 
-    GetParam().second(context_, kSourceLocal, writeImage("a.png", "x"), kModeKey);
+    GetParam().recognize(context_, kSourceLocal, writeImage("a.png", "x"), kModeKey);
 
     EXPECT_TRUE(service_.requestsTo(service::kTokenPath).empty());
     ASSERT_EQ(service_.server.requestCount(), 1u);
@@ -209,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KeyModeToken,
                                            KindCase{"BankCard", recognizeBankCard},
                                            KindCase{"Handwriting", recognizeHandwriting},
                                            KindCase{"BusinessLicence", recognizeBusinessLicence}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumora::test
