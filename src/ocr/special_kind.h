@@ -29,10 +29,9 @@ struct RequestBodies {
 
 // Where an answer of one mode keeps its entries and how many it announces.
 struct EntryReading {
-    std::string_view
-        entriesPath;             // an object (one member a field) or an array (one element a line)
-    std::string_view countPath;  // the announced number; empty: the number of entries
-    bool reportsEmpty;           // no entries print the empty-result lines
+    std::string_view entriesPath;  // where the entries are
+    std::string_view countPath;    // the announced number; empty: the number of entries
+    bool reportsEmpty;             // no entries print the empty-result lines
 };
 
 // How an entry's value becomes its line.
