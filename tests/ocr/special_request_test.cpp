@@ -31,8 +31,7 @@ void PrintTo(const BodyCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The web image, and the APIs as the demo's "type", percent-encoded.
-#define WEB_IMAGE "http%3A%2F%2F127.0.0.1%3A{port}%2F%E5%9B%BE%E7%89%87%2F%E7%85%A7%E7%89%87.png"
+// The APIs as the demo's "type", percent-encoded.
 #define API_TYPE(name) "http%3A%2F%2F127.0.0.1%3A{port}%2Frest%2F2.0%2Focr%2Fv1%2F" name
 #define DATA_URL "image=data%3Aimage%2Fpng%3Bbase64%2C"
 #define OFFICE_OPTIONS                                                                          \
@@ -47,10 +46,10 @@ const BodyCase kBodyCases[] = {
                                                               "&detect_photo=false"},
     // The ID card API fetches a web image itself.
     {"IdCardWebKey", recognizeIdCard, true, true, "/rest/2.0/ocr/v1/idcard?access_token={token}",
-     "url=" WEB_IMAGE "&id_card_side=front&detect_risk=true"},
+     "url=" ENCODED_WEB_IMAGE "&id_card_side=front&detect_risk=true"},
     {"IdCardWebDemo", recognizeIdCard, false, true, "/aidemo",
-     "image&image_url=" WEB_IMAGE "&type=" API_TYPE("idcard") "&id_card_side=front"
-                                                              "&detect_photo=false"},
+     "image&image_url=" ENCODED_WEB_IMAGE "&type=" API_TYPE("idcard") "&id_card_side=front"
+                                                                      "&detect_photo=false"},
     {"BankCardLocalKey", recognizeBankCard, true, false,
      "/rest/2.0/ocr/v1/bankcard?access_token={token}", DATA_URL "%2Fw%3D%3D&detect_direction=true"},
     {"BankCardLocalDemo", recognizeBankCard, false, false, "/aidemo",
@@ -60,7 +59,7 @@ const BodyCase kBodyCases[] = {
      "/rest/2.0/ocr/v1/bankcard?access_token={token}",
      DATA_URL "iVBORw%3D%3D&detect_direction=true"},
     {"BankCardWebDemo", recognizeBankCard, false, true, "/aidemo",
-     "image&image_url=" WEB_IMAGE "&type=" API_TYPE("bankcard")},
+     "image&image_url=" ENCODED_WEB_IMAGE "&type=" API_TYPE("bankcard")},
     // Plain base64 after "image=", and two options by name alone.
     {"HandwritingLocalKey", recognizeHandwriting, true, false,
      "/rest/2.0/ocr/v1/handwriting?access_token={token}",
@@ -71,13 +70,13 @@ const BodyCase kBodyCases[] = {
      "/rest/2.0/ocr/v1/handwriting?access_token={token}",
      "image=iVBORw%3D%3D&recognize_granularity&probability"},
     {"HandwritingWebDemo", recognizeHandwriting, false, true, "/aidemo",
-     "image&image_url=" WEB_IMAGE "&type=" API_TYPE("handwriting")},
+     "image&image_url=" ENCODED_WEB_IMAGE "&type=" API_TYPE("handwriting")},
     // Seals are erased from web images only.
     {"OfficeDocumentLocalDemo", recognizeOfficeDocument, false, false, "/aidemo",
      DATA_URL "%2Fw%3D%3D&image_url&type=" API_TYPE("doc_analysis_office") OFFICE_OPTIONS
      "&erase_seal=false"},
     {"OfficeDocumentWebDemo", recognizeOfficeDocument, false, true, "/aidemo",
-     "image&image_url=" WEB_IMAGE "&type=" API_TYPE("doc_analysis_office") OFFICE_OPTIONS
+     "image&image_url=" ENCODED_WEB_IMAGE "&type=" API_TYPE("doc_analysis_office") OFFICE_OPTIONS
      "&erase_seal=true"},
     // The licence names its function to the demo page by a word, and "url" goes alone.
     {"BusinessLicenceLocalKey", recognizeBusinessLicence, true, false,
@@ -85,12 +84,11 @@ const BodyCase kBodyCases[] = {
     {"BusinessLicenceLocalDemo", recognizeBusinessLicence, false, false, "/aidemo",
      DATA_URL "%2Fw%3D%3D&image_url=&type=business_license"},
     {"BusinessLicenceWebKey", recognizeBusinessLicence, true, true,
-     "/rest/2.0/ocr/v1/business_license?access_token={token}", "image&url=" WEB_IMAGE},
+     "/rest/2.0/ocr/v1/business_license?access_token={token}", "image&url=" ENCODED_WEB_IMAGE},
     {"BusinessLicenceWebDemo", recognizeBusinessLicence, false, true, "/aidemo",
-     "image&image_url=" WEB_IMAGE "&type=business_license"},
+     "image&image_url=" ENCODED_WEB_IMAGE "&type=business_license"},
 };
 
-#undef WEB_IMAGE
 #undef API_TYPE
 #undef DATA_URL
 #undef OFFICE_OPTIONS
@@ -99,7 +97,6 @@ class SpecialRequest : public RecognitionTest, public ::testing::WithParamInterf
 
 TEST_P(SpecialRequest, SendsTheExactPathAndBody) {
     const BodyCase& c = GetParam();
-    const std::string port = std::to_string(service_.server.port());
     service_.server.answer(std::string(kWebImagePath), 200, std::string(kServedImage));
     state_.accessToken = answers::kTokenValue;
     const std::string image =
@@ -108,20 +105,9 @@ TEST_P(SpecialRequest, SendsTheExactPathAndBody) {
     c.recognize(context_, c.webSource ? kSourceWeb : kSourceLocal, image,
                 c.keyMode ? kModeKey : kModeDemo);
 
-    const std::vector<RecordedRequest> requests = service_.server.requests();
-    const bool downloads = c.webSource && std::string_view(c.body).find("iVBORw") != c.body.npos;
-    ASSERT_EQ(requests.size(), downloads ? 2u : 1u);
-    if (downloads) {
-        EXPECT_EQ(requests[0].method, "GET");
-        EXPECT_EQ(requests[0].path, kWebImagePath);
-    }
-    const RecordedRequest& sent = requests.back();
-    const std::string body = replaced(std::string(c.body), "{port}", port);
-    EXPECT_EQ(sent.method, "POST");
-    EXPECT_EQ(sent.target, replaced(std::string(c.target), "{token}", answers::kTokenValue));
-    EXPECT_EQ(sent.body, body);
-    EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(state_.requestBody, body);
+    // A body with the served image's base64 was downloaded first.
+    expectFormPost(service_, c.webSource && c.body.find("iVBORw") != c.body.npos, c.target, c.body,
+                   state_.requestBody);
     // The stand-in answered with the kind's realistic answer, which printed lines.
     EXPECT_NE(ui_.output, "");
     EXPECT_TRUE(ui_.messages.empty());

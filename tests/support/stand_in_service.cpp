@@ -10,6 +10,7 @@
 #include "net/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/service.h"
+#include "support/sent_images.h"
 
 namespace lumora::test {
 namespace answers {
@@ -80,6 +81,24 @@ std::vector<RecordedRequest> StandInService::requestsTo(std::string_view path) c
     std::vector<RecordedRequest> all = server.requests();
     std::erase_if(all, [&](const RecordedRequest& request) { return request.path != path; });
     return all;
+}
+
+void expectFormPost(const StandInService& service, bool downloaded, std::string_view target,
+                    std::string_view body, const std::string& stateRequestBody) {
+    const std::vector<RecordedRequest> requests = service.server.requests();
+    ASSERT_EQ(requests.size(), downloaded ? 2u : 1u);
+    if (downloaded) {
+        EXPECT_EQ(requests[0].method, "GET");
+        EXPECT_EQ(requests[0].path, kWebImagePath);
+    }
+    const RecordedRequest& sent = requests.back();
+    const std::string port = std::to_string(service.server.port());
+    const std::string expectedBody = replaced(std::string(body), "{port}", port);
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.target, replaced(std::string(target), "{token}", answers::kTokenValue));
+    EXPECT_EQ(sent.body, expectedBody);
+    EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(stateRequestBody, expectedBody);
 }
 
 namespace {

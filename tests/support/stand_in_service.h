@@ -143,6 +143,12 @@ class StandInService {
     RecordingServer server;
 };
 
+// Checks what one recognition sent: the web image downloaded first (a GET of kWebImagePath) where
+// `downloaded`, then one form POST to `target` with `body`, both patterns with "{port}" and
+// "{token}" filled in; the state's request body is the one sent.
+void expectFormPost(const StandInService& service, bool downloaded, std::string_view target,
+                    std::string_view body, const std::string& stateRequestBody);
+
 // A recognition context over a fresh run directory (settings file and sealing key inside it), a
 // recording window, start values in the state and the stand-in service named by the host
 // settings. HTTP time-outs are short, so a dead address fails fast.
