@@ -23,10 +23,6 @@ inline QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The open-file filter of every image button, as the dialog is asked for it.
-inline const QString kImageFileFilter =
-    QStringLiteral("图片文件(*.jpg;*.bmp;*.png;*.gif)|*.jpg;*.bmp;*.png|任意文件（*.*）|*.*");
-
 // Records the registrations the window asks for and grants each a new identifier.
 class RecordingHotkeys final : public HotkeyRegistrar {
   public:
@@ -84,5 +80,9 @@ class WindowTest : public ::testing::Test {
         return made ? std::filesystem::path(made) : std::filesystem::path();
     }
 };
+
+// The open-file filter of every image button, as the dialog is asked for it.
+inline const QString kImageFileFilter =
+    QStringLiteral("图片文件(*.jpg;*.bmp;*.png;*.gif)|*.jpg;*.bmp;*.png|任意文件（*.*）|*.*");
 
 }  // namespace lumora::testing
