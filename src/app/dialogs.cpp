@@ -93,7 +93,7 @@ QMessageBox::Icon iconOf(int style) {
 MessageResult showMessageBox(const QString& text, int style, const QString& caption) {
     const QString title = caption.isEmpty() ? kDefaultCaption : caption;
     if (observer) {
-        observer({text, style, title});
+        observer({text, style, title, QString()});
     }
     if (!messageAnswers.empty()) {
         const MessageResult answer = messageAnswers.front();
@@ -129,7 +129,7 @@ MessageResult showMessageBox(const QString& text, int style, const QString& capt
 std::optional<QString> askText(const QString& prompt, const QString& title,
                                const QString& prefilled) {
     if (observer) {
-        observer({prompt, -1, title});
+        observer({prompt, -1, title, prefilled});
     }
     if (!textAnswers.empty()) {
         return takeAnswer(textAnswers);
@@ -169,7 +169,7 @@ QString qtFilter(const QString& filter) {
 
 std::optional<QString> openFile(const QString& filter) {
     if (observer) {
-        observer({filter, -2, QString()});
+        observer({filter, -2, QString(), QString()});
     }
     if (!fileAnswers.empty()) {
         return takeAnswer(fileAnswers);

@@ -29,6 +29,7 @@ struct ShownBox {
     QString text;
     int style = 0;
     QString caption;
+    QString prefilled;  // the text an input box starts with
 };
 void presetMessageAnswers(std::deque<MessageResult> answers);
 void presetTextAnswers(std::deque<std::optional<QString>> answers);

@@ -115,6 +115,7 @@ void MainWindow::connectHandlers() {
     connect(button(kDelayBox), &QAbstractButton::clicked, this,
             [this] { onTickBoxClicked(control::kDelayBox, setting::kDelay); });
 
+    connectSpecialKindButtons();
     connect(relabelTimer_, &QTimer::timeout, this, [this] { relabelSourcePrompt(); });
     connect(button(kLocalImageButton), &QAbstractButton::clicked, this,
             [this] { onLocalImageClicked(); });
@@ -377,30 +378,36 @@ void MainWindow::onSymbolClicked() {
 }
 
 void MainWindow::onLocalImageClicked() {
-    if (!checkRecognitionOptions(context_)) {
-        return;
+    if (checkRecognitionOptions(context_) && chooseImageFile()) {
+        recognizeGeneralFile(context_, state_.imagePath);
     }
-    const std::optional<QString> path = dialogs::openFile(QString::fromUtf8(kImageFileFilter));
-    state_.openDialogResult = path ? 1 : 0;
-    if (!path) {
-        return;
-    }
-    state_.imagePath = utf8(*path);
-    recognizeGeneralFile(context_, state_.imagePath);
 }
 
 void MainWindow::onWebImageClicked() {
-    if (!checkRecognitionOptions(context_)) {
-        return;
+    if (checkRecognitionOptions(context_) && askImageAddress(kSampleImageUrl)) {
+        recognizeGeneralUrl(context_, state_.imageUrl);
     }
+}
+
+bool MainWindow::chooseImageFile() {
+    const std::optional<QString> path = dialogs::openFile(QString::fromUtf8(kImageFileFilter));
+    state_.openDialogResult = path ? 1 : 0;
+    if (!path) {
+        return false;
+    }
+    state_.imagePath = utf8(*path);
+    return true;
+}
+
+bool MainWindow::askImageAddress(const char* sampleUrl) {
     const std::optional<QString> url =
         dialogs::askText(QStringLiteral("请在下方粘贴需要识别的图片的网络地址:"),
-                         QStringLiteral("请输入"), QString::fromUtf8(kSampleImageUrl));
+                         QStringLiteral("请输入"), QString::fromUtf8(sampleUrl));
     if (!url) {
-        return;
+        return false;
     }
     state_.imageUrl = utf8(*url);
-    recognizeGeneralUrl(context_, state_.imageUrl);
+    return true;
 }
 
 }  // namespace lumora

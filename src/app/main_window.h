@@ -23,6 +23,7 @@ namespace lumora {
 class CaptureOverlay;
 class HotkeyRegistrar;
 class SettingsFile;
+struct SpecialKindButton;
 
 // The main window of both builds: the controls, the option rules, the start-up sequence and the
 // message boxes. Recognitions read and write it through RecognitionUi.
@@ -76,6 +77,13 @@ class MainWindow : public QWidget, public RecognitionUi {
     void connectHandlers();
     void setTopmost(bool on);
     QString apiHostPath(std::string_view path) const;
+    // The image choices of the recognition buttons: true with the chosen file in imagePath, or
+    // the confirmed address in imageUrl; false when the user cancelled.
+    bool chooseImageFile();
+    bool askImageAddress(const char* sampleUrl);
+    // The buttons of the special kinds (special_buttons.cpp).
+    void connectSpecialKindButtons();
+    void onSpecialKindClicked(const SpecialKindButton& kind);
 
     void onTextStored(std::string_view settingKey, const QString& text);
     void onDelayChanged(const QString& text);

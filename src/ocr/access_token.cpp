@@ -60,14 +60,18 @@ std::string fetchAccessToken(RecognitionContext& context, std::string_view apiKe
     return token;
 }
 
+void renewAccessToken(RecognitionContext& context) {
+    context.state.accessToken = fetchAccessToken(context, context.ui.text(control::kApiKeyEdit),
+                                                 context.ui.text(control::kSecretKeyEdit));
+    storeToken(context);
+}
+
 bool ensureAccessToken(RecognitionContext& context) {
     RecognitionState& state = context.state;
     if (!state.accessToken.empty()) {
         return true;
     }
-    state.accessToken = fetchAccessToken(context, context.ui.text(control::kApiKeyEdit),
-                                         context.ui.text(control::kSecretKeyEdit));
-    storeToken(context);
+    renewAccessToken(context);
     if (state.accessToken.empty()) {
         context.ui.showMessage("获取access_token出错,请检查key或者联系作者!",
                                message_style::kError);

@@ -14,6 +14,10 @@ namespace lumora {
 std::string fetchAccessToken(RecognitionContext& context, std::string_view apiKey,
                              std::string_view secretKey);
 
+// Fetches a token with the texts of the key boxes and keeps it in the state and in the settings
+// file, also when the fetch gave none.
+void renewAccessToken(RecognitionContext& context);
+
 // The key-mode calling pattern: keeps a token that is already there; otherwise fetches one with
 // the texts of the key boxes and stores it (also when empty). False, after telling the user,
 // when there is still no token.

@@ -3,36 +3,24 @@
 #include <optional>
 
 #include "net/encoding.h"
-#include "net/file_io.h"
-#include "net/http_client.h"
-#include "net/response_text.h"
 #include "ocr/access_token.h"
 #include "ocr/control_names.h"
+#include "ocr/option_checks.h"
 #include "ocr/result_output.h"
+#include "ocr/service_request.h"
 
 namespace lumora {
 namespace {
 
-constexpr std::string_view kDataUrlField = "image=data%3Aimage%2Fpng%3Bbase64%2C";
 constexpr std::string_view kThrottledLine = "--------提交速度过快,请求Demo过于频繁\r\n";
 constexpr std::string_view kThrottledHint =
     "其中有文件返回结果\r\n提交速度过快,请求Demo过于频繁\r\n解决方法：①、可尝试更换个人key模式\r\n"
     "⑤、可尝试演示版增大间隔";
 
-// Sends the state's request body and keeps the answer as program text; echoes it when asked.
+// Sends the state's request body and keeps the answer; echoes it when asked.
 void post(RecognitionContext& context, const std::string& url) {
-    RecognitionState& state = context.state;
-    HttpExchange exchange;
-    exchange.url = url;
-    exchange.method = kHttpPost;
-    // The body (megabytes for an image) is lent to the exchange rather than copied.
-    exchange.body.swap(state.requestBody);
-    const Bytes answer = httpRequest(exchange);
-    exchange.body.swap(state.requestBody);
-    state.responseText = decodeResponseText(answer);
-    if (context.ui.isChecked(control::kEchoBox)) {
-        context.ui.showMessage("返回识别结果为：" + state.responseText, message_style::kPlain);
-    }
+    postRequestBody(context, url);
+    echoAnswer(context, context.state.responseText);
 }
 
 bool throttled(const RecognitionState& state) {
@@ -48,16 +36,8 @@ void reportThrottling(RecognitionContext& context) {
     }
 }
 
-std::string keyModeUrl(const RecognitionContext& context, std::string_view path) {
-    return context.apiUrl(path) + std::string(service::kAccessTokenQuery) +
-           context.state.accessToken;
-}
-
 void readImage(RecognitionState& state) {
-    // A file that cannot be read is sent as an empty image; the service's answer then shows
-    // as an empty result.
-    state.imageBase64 =
-        base64Encode(readWholeFile(pathFromUtf8(state.imagePath)).value_or(Bytes()));
+    state.imageBase64 = base64OfFile(state.imagePath);
 }
 
 std::string keyBody(std::string_view field, std::string_view value, std::string_view language,
@@ -104,23 +84,12 @@ std::string demoFileBody(std::string_view imageBase64, std::string_view endpoint
 }
 
 bool checkRecognitionOptions(RecognitionContext& context) {
-    RecognitionUi& ui = context.ui;
-    if (!ui.isChecked(control::kAccurateBox) && !ui.isChecked(control::kStandardBox)) {
-        ui.showMessage("请先勾选识别类型!", message_style::kError);
+    if (!context.ui.isChecked(control::kAccurateBox) &&
+        !context.ui.isChecked(control::kStandardBox)) {
+        context.ui.showMessage("请先勾选识别类型!", message_style::kError);
         return false;
     }
-    if (!ui.isChecked(control::kKeyModeBox) && !ui.isChecked(control::kDemoModeBox)) {
-        ui.showMessage("请先勾选key模式!", message_style::kError);
-        return false;
-    }
-    if (!ui.isChecked(control::kKeyModeBox)) {
-        return true;
-    }
-    if (ui.text(control::kApiKeyEdit).empty() || ui.text(control::kSecretKeyEdit).empty()) {
-        ui.showMessage("请输入key或者更换为演示模式!", message_style::kError);
-        return false;
-    }
-    return true;
+    return checkModeOptions(context);
 }
 
 void recognizeGeneralFile(RecognitionContext& context, const std::string& path) {
@@ -132,7 +101,7 @@ void recognizeGeneralFile(RecognitionContext& context, const std::string& path) 
         readImage(state);
         state.requestBody =
             demoFileBody(state.imageBase64, state.generalEndpointUrl, state.detectDirection);
-        post(context, service::serviceUrl(context.hosts().demo, service::kDemoPath));
+        post(context, demoUrl(context));
         if (throttled(state)) {
             reportThrottling(context);
             return;
@@ -171,7 +140,7 @@ void recognizeGeneralUrl(RecognitionContext& context, const std::string& url) {
         state.requestBody = "image&image_url=" + percentEncode(state.imageUrl) +
                             "&type=" + percentEncode(state.generalEndpointUrl) +
                             "&detect_direction=" + state.detectDirection;
-        post(context, service::serviceUrl(context.hosts().demo, service::kDemoPath));
+        post(context, demoUrl(context));
         // Throttled web image: the line with separators on, and the hint in any case.
         if (throttled(state)) {
             if (ui.isChecked(control::kSeparatorBox)) {
@@ -190,7 +159,7 @@ void recognizeGeneralUrl(RecognitionContext& context, const std::string& url) {
     }
     if (variant->path == service::kAccurateBasicPath) {
         // The accurate API takes image data only: the program fetches the image itself.
-        state.imageBase64 = base64Encode(httpRequest(state.imageUrl, kHttpGet));
+        state.imageBase64 = base64OfDownload(state.imageUrl);
         state.requestBody =
             keyBody("image", state.imageBase64, variant->language, state.detectDirection);
     } else {

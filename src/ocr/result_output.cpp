@@ -90,31 +90,54 @@ void setResultFileStem(RecognitionState& state, std::string_view sourceKind) {
 void renderItems(RecognitionContext& context, const AnswerShape& shape,
                  std::string_view sourceKind) {
     RecognitionState& state = context.state;
+    state.itemCount = leadingInteger(state.responseJson.getObject(shape.countPath).toJson());
+    const int available = static_cast<int>(state.responseJson.count(shape.itemsPath));
+    printEntries(context, sourceName(state, sourceKind), true, available, [&](int index) {
+        state.itemText = state.responseJson.getElementText(index - 1, shape.itemsPath, true);
+        state.itemJson.parse(state.itemText);
+        return state.itemJson.getText(service::kMemberWords);
+    });
+}
+
+}  // namespace
+
+int leadingInteger(std::string_view text) {
+    const std::string trimmed = trimSpaces(text);
+    const long long value = std::strtoll(trimmed.c_str(), nullptr, 10);
+    if (value > INT32_MAX) {
+        return INT32_MAX;
+    }
+    return value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
+}
+
+void echoAnswer(RecognitionContext& context, std::string_view shown) {
+    if (context.ui.isChecked(control::kEchoBox)) {
+        context.ui.showMessage(std::string(kEchoPrefix) + std::string(shown),
+                               message_style::kPlain);
+    }
+}
+
+void printEntries(RecognitionContext& context, std::string_view source, bool reportEmpty,
+                  int available, const std::function<std::string(int index)>& lineOf) {
+    RecognitionState& state = context.state;
     RecognitionUi& ui = context.ui;
     const bool separators = ui.isChecked(control::kSeparatorBox);
-    const std::string source = sourceName(state, sourceKind);
-
-    state.itemCount = leadingInteger(state.responseJson.getObject(shape.countPath).toJson());
-    if (state.itemCount <= 0) {
+    const std::string fileLine = std::string(kFileLinePrefix) + std::string(source) + "\r\n";
+    if (reportEmpty && state.itemCount <= 0) {
         if (separators) {
-            ui.appendOutput(std::string(kFileLinePrefix) + source + std::string(kLineEnd) +
-                            std::string(kEmptyResultLine));
+            ui.appendOutput(fileLine + std::string(kEmptyResultLine));
         }
         return;
     }
     if (separators) {
-        ui.appendOutput(std::string(kFileLinePrefix) + source + std::string(kLineEnd));
+        ui.appendOutput(fileLine);
     }
-    // A count larger than the list the answer carries prints the items that are there.
-    const int available = static_cast<int>(state.responseJson.count(shape.itemsPath));
-    const int items = std::min(state.itemCount, available);
+    // A count larger than the entries the answer carries prints the entries that are there.
+    const int entries = std::min(state.itemCount, available);
     const bool collect = ui.isChecked(control::kSaveResultBox);
     std::string lines;
-    for (state.itemIndex = 1; state.itemIndex <= items; ++state.itemIndex) {
-        state.itemText =
-            state.responseJson.getElementText(state.itemIndex - 1, shape.itemsPath, true);
-        state.itemJson.parse(state.itemText);
-        lines += state.itemJson.getText(service::kMemberWords);
+    for (state.itemIndex = 1; state.itemIndex <= entries; ++state.itemIndex) {
+        lines += lineOf(state.itemIndex);
         lines += kLineEnd;
     }
     if (collect) {
@@ -127,17 +150,6 @@ void renderItems(RecognitionContext& context, const AnswerShape& shape,
     if (separators) {
         ui.appendOutput(kLineEnd);
     }
-}
-
-}  // namespace
-
-int leadingInteger(std::string_view text) {
-    const std::string trimmed = trimSpaces(text);
-    const long long value = std::strtoll(trimmed.c_str(), nullptr, 10);
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    return value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
 }
 
 std::string resultFileStemFor(std::string_view sourceKind, std::string_view source,
@@ -177,9 +189,8 @@ void renderGeneralDemoResult(RecognitionContext& context, const std::string& ans
     context.state.responseJson.parse(answer);
     renderItems(context, kDemoShape, sourceKind);
     // With saving off the answer is shown once more, so the user sees what came back.
-    if (context.state.itemCount > 0 && context.state.resultText.empty() &&
-        context.ui.isChecked(control::kEchoBox)) {
-        context.ui.showMessage(std::string(kEchoPrefix) + answer, message_style::kPlain);
+    if (context.state.itemCount > 0 && context.state.resultText.empty()) {
+        echoAnswer(context, answer);
     }
 }
 

@@ -24,6 +24,17 @@ void renderGeneralDemoResult(RecognitionContext& context, const std::string& ans
 void renderGeneralKeyResult(RecognitionContext& context, const std::string& answer,
                             std::string_view sourceKind);
 
+// The echo of an answer: with "返回信息提示" checked, "返回识别结果为：" and `shown` in a plain
+// message box.
+void echoAnswer(RecognitionContext& context, std::string_view shown);
+
+// The lines of one image, framed by the separator lines when "输出分割线" is checked: with
+// `reportEmpty` and no items (itemCount), the empty-result lines only; otherwise the file line, one
+// line per entry from `lineOf` (1-based, at most `available` of them, so an entry past the end of
+// the answer is never read), the result text collected and saved, and the closing empty line.
+void printEntries(RecognitionContext& context, std::string_view source, bool reportEmpty,
+                  int available, const std::function<std::string(int index)>& lineOf);
+
 // Writes resultText to the result file named by the state's name parts and the save boxes.
 void saveResultFile(RecognitionContext& context);
 

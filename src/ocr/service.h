@@ -24,6 +24,8 @@ inline constexpr std::string_view kIdCardPath = "/rest/2.0/ocr/v1/idcard";
 inline constexpr std::string_view kBankCardPath = "/rest/2.0/ocr/v1/bankcard";
 inline constexpr std::string_view kHandwritingPath = "/rest/2.0/ocr/v1/handwriting";
 inline constexpr std::string_view kBusinessLicensePath = "/rest/2.0/ocr/v1/business_license";
+// Office documents are recognised through the demo endpoint only, which names this API.
+inline constexpr std::string_view kOfficeDocumentPath = "/rest/2.0/ocr/v1/doc_analysis_office";
 inline constexpr std::string_view kTableRequestPath = "/rest/2.0/solution/v1/form_ocr/request";
 inline constexpr std::string_view kTableResultPath =
     "/rest/2.0/solution/v1/form_ocr/get_request_result";
@@ -60,6 +62,8 @@ inline constexpr std::string_view kImageStateWords[] = {
     "over_exposure", "over_dark", "idcard_number_type\":-1",
     "unknown",
 };
+// The state the service names when it cannot tell what is wrong with the image.
+inline constexpr std::string_view kUnknownImageState = "unknown";
 
 // The two base URLs the requests go to.
 struct ServiceHosts {

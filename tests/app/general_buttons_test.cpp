@@ -81,9 +81,7 @@ TEST_F(GeneralButtons, LocalImageAsksForAFileAndACancelSendsNothing) {
 
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].style, -2);
-    EXPECT_EQ(
-        shown_[0].text,
-        QStringLiteral("图片文件(*.jpg;*.bmp;*.png;*.gif)|*.jpg;*.bmp;*.png|任意文件（*.*）|*.*"));
+    EXPECT_EQ(shown_[0].text, kImageFileFilter);
     EXPECT_EQ(state_.openDialogResult, 0);
     EXPECT_EQ(server_.requestCount(), 0u);
     EXPECT_EQ(output(window), before);

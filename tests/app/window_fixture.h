@@ -89,4 +89,8 @@ class WindowTest : public ::testing::Test {
     }
 };
 
+// The open-file filter of every image button, as the dialog is asked for it.
+inline const QString kImageFileFilter =
+    QStringLiteral("图片文件(*.jpg;*.bmp;*.png;*.gif)|*.jpg;*.bmp;*.png|任意文件（*.*）|*.*");
+
 }  // namespace lumora::testing

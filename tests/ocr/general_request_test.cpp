@@ -11,25 +11,11 @@
 
 #include "ocr/control_names.h"
 #include "ocr/service.h"
+#include "support/sent_images.h"
 #include "support/stand_in_service.h"
 
 namespace lumora::test {
 namespace {
-
-constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
-// One byte, 0xFF: base64 "/w==", so the body shows the "/" and both "=" encoded.
-constexpr std::string_view kOneByteImage = "\xff";
-// What the web image address serves when the program downloads it itself.
-constexpr std::string_view kServedImage = "\x89PNG";
-constexpr std::string_view kWebImagePath = "/图片/照片.png";
-
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 struct RequestCase {
     const char* name;
@@ -45,8 +31,7 @@ void PrintTo(const RequestCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The web image, and the two endpoints as the demo's "type", percent-encoded.
-#define WEB_IMAGE "http%3A%2F%2F127.0.0.1%3A{port}%2F%E5%9B%BE%E7%89%87%2F%E7%85%A7%E7%89%87.png"
+// The two endpoints as the demo's "type", percent-encoded.
 #define GENERAL_TYPE "http%3A%2F%2F127.0.0.1%3A{port}%2Frest%2F2.0%2Focr%2Fv1%2Fgeneral_basic"
 #define ACCURATE_TYPE "http%3A%2F%2F127.0.0.1%3A{port}%2Frest%2F2.0%2Focr%2Fv1%2Faccurate_basic"
 
@@ -58,9 +43,9 @@ const RequestCase kRequestCases[] = {
      "image=data%3Aimage%2Fpng%3Bbase64%2C%2Fw%3D%3D&image_url&type=" ACCURATE_TYPE
      "&detect_direction=true"},
     {"DemoStandardWeb", false, false, true, "false", "/aidemo",
-     "image&image_url=" WEB_IMAGE "&type=" GENERAL_TYPE "&detect_direction=false"},
+     "image&image_url=" ENCODED_WEB_IMAGE "&type=" GENERAL_TYPE "&detect_direction=false"},
     {"DemoAccurateWeb", false, true, true, "false", "/aidemo",
-     "image&image_url=" WEB_IMAGE "&type=" ACCURATE_TYPE "&detect_direction=false"},
+     "image&image_url=" ENCODED_WEB_IMAGE "&type=" ACCURATE_TYPE "&detect_direction=false"},
     {"KeyStandardFile", true, false, false, "false",
      "/rest/2.0/ocr/v1/general_basic?access_token={token}",
      "image=%2Fw%3D%3D&language_type=CHN_ENG&detect_direction=false"},
@@ -70,14 +55,13 @@ const RequestCase kRequestCases[] = {
     // The standard API fetches a web image itself.
     {"KeyStandardWeb", true, false, true, "false",
      "/rest/2.0/ocr/v1/general_basic?access_token={token}",
-     "url=" WEB_IMAGE "&language_type=CHN_ENG&detect_direction=false"},
+     "url=" ENCODED_WEB_IMAGE "&language_type=CHN_ENG&detect_direction=false"},
     // The accurate API takes image data only: the image is downloaded first and sent.
     {"KeyAccurateWeb", true, true, true, "false",
      "/rest/2.0/ocr/v1/accurate_basic?access_token={token}",
      "image=iVBORw%3D%3D&language_type=auto_detect&detect_direction=false"},
 };
 
-#undef WEB_IMAGE
 #undef GENERAL_TYPE
 #undef ACCURATE_TYPE
 
@@ -85,7 +69,6 @@ class GeneralRequest : public RecognitionTest, public ::testing::WithParamInterf
 
 TEST_P(GeneralRequest, SendsTheExactPathAndBody) {
     const RequestCase& c = GetParam();
-    const std::string port = std::to_string(service_.server.port());
     service_.server.answer(std::string(kWebImagePath), 200, std::string(kServedImage));
     if (c.keyMode) {
         useKeyMode();
@@ -105,20 +88,9 @@ TEST_P(GeneralRequest, SendsTheExactPathAndBody) {
         recognizeGeneralFile(context_, writeImage("one.png", kOneByteImage));
     }
 
-    const std::vector<RecordedRequest> requests = service_.server.requests();
-    const bool downloads = c.keyMode && c.accurate && c.webSource;
-    ASSERT_EQ(requests.size(), downloads ? 2u : 1u);
-    if (downloads) {
-        EXPECT_EQ(requests[0].method, "GET");
-        EXPECT_EQ(requests[0].path, kWebImagePath);
-    }
-    const RecordedRequest& sent = requests.back();
-    const std::string body = replaced(std::string(c.body), "{port}", port);
-    EXPECT_EQ(sent.method, "POST");
-    EXPECT_EQ(sent.target, replaced(std::string(c.target), "{token}", answers::kTokenValue));
-    EXPECT_EQ(sent.body, body);
-    EXPECT_EQ(sent.header("Content-Type"), kFormType);
-    EXPECT_EQ(state_.requestBody, body);
+    // The accurate API takes image data only: the program downloads a web image first.
+    expectFormPost(service_, c.keyMode && c.accurate && c.webSource, c.target, c.body,
+                   state_.requestBody);
     EXPECT_EQ(state_.responseText, c.keyMode ? answers::kGeneral : answers::kDemoGeneral);
     EXPECT_NE(ui_.output.find(answers::kGeneralLines), std::string::npos) << ui_.output;
     EXPECT_TRUE(ui_.messages.empty());

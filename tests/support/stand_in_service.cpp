@@ -10,6 +10,7 @@
 #include "net/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/service.h"
+#include "support/sent_images.h"
 
 namespace lumora::test {
 namespace answers {
@@ -32,7 +33,19 @@ std::string keyResult(const std::vector<std::string>& words) {
 }
 
 std::string demoResult(const std::vector<std::string>& words) {
-    return R"({"errno":0,"msg":"success","data":{"log_id":1,)" + itemsOf(words) + "}}";
+    return demoWrapped(R"({"log_id":1,)" + itemsOf(words) + "}");
+}
+
+std::string demoWrapped(std::string_view keyAnswer) {
+    return R"({"errno":0,"msg":"success","data":)" + std::string(keyAnswer) + "}";
+}
+
+std::string businessLicenceLines(std::string_view symbol) {
+    std::string lines;
+    for (const auto& [name, value] : kBusinessLicenceFields) {
+        lines += std::string(name) + std::string(symbol) + std::string(value) + "\r\n";
+    }
+    return lines;
 }
 
 }  // namespace answers
@@ -41,13 +54,51 @@ StandInService::StandInService() {
     server.answer(std::string(service::kTokenPath), 200, std::string(answers::kToken));
     server.answer(std::string(service::kGeneralBasicPath), 200, std::string(answers::kGeneral));
     server.answer(std::string(service::kAccurateBasicPath), 200, std::string(answers::kGeneral));
-    server.answer(std::string(service::kDemoPath), 200, std::string(answers::kDemoGeneral));
+    server.answer(std::string(service::kIdCardPath), 200, std::string(answers::kIdCard));
+    server.answer(std::string(service::kBankCardPath), 200, std::string(answers::kBankCard));
+    server.answer(std::string(service::kHandwritingPath), 200, std::string(answers::kHandwriting));
+    server.answer(std::string(service::kBusinessLicensePath), 200,
+                  std::string(answers::kBusinessLicence));
+    // The demo page answers for the API that the request's "type" names.
+    server.handle(std::string(service::kDemoPath), [](const RecordedRequest& request) {
+        const std::pair<std::string_view, std::string_view> byType[] = {
+            {"v1%2Fidcard", answers::kIdCard},
+            {"v1%2Fbankcard", answers::kBankCard},
+            {"v1%2Fhandwriting", answers::kHandwriting},
+            {"v1%2Fdoc_analysis_office", answers::kOfficeDocument},
+            {"type=business_license", answers::kBusinessLicence},
+        };
+        for (const auto& [type, answer] : byType) {
+            if (request.body.find(type) != std::string::npos) {
+                return Reply::text(200, answers::demoWrapped(answer));
+            }
+        }
+        return Reply::text(200, std::string(answers::kDemoGeneral));
+    });
 }
 
 std::vector<RecordedRequest> StandInService::requestsTo(std::string_view path) const {
     std::vector<RecordedRequest> all = server.requests();
     std::erase_if(all, [&](const RecordedRequest& request) { return request.path != path; });
     return all;
+}
+
+void expectFormPost(const StandInService& service, bool downloaded, std::string_view target,
+                    std::string_view body, const std::string& stateRequestBody) {
+    const std::vector<RecordedRequest> requests = service.server.requests();
+    ASSERT_EQ(requests.size(), downloaded ? 2u : 1u);
+    if (downloaded) {
+        EXPECT_EQ(requests[0].method, "GET");
+        EXPECT_EQ(requests[0].path, kWebImagePath);
+    }
+    const RecordedRequest& sent = requests.back();
+    const std::string port = std::to_string(service.server.port());
+    const std::string expectedBody = replaced(std::string(body), "{port}", port);
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.target, replaced(std::string(target), "{token}", answers::kTokenValue));
+    EXPECT_EQ(sent.body, expectedBody);
+    EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(stateRequestBody, expectedBody);
 }
 
 namespace {
