@@ -40,16 +40,8 @@ QImage knownScreen() {
     return picture;
 }
 
-class CaptureWindow : public WindowTest {
+class CaptureWindow : public StandInWindowTest {
   protected:
-    CaptureWindow() : savedLimits_(httpLimits()) {
-        using namespace std::chrono_literals;
-        setHttpLimits({.connectTimeout = 2000ms, .stallTime = 5s, .stallBytesPerSecond = 1});
-        settings_.writeSetting(service::kHostSection, service::kApiHostKey, service_.baseUrl());
-        settings_.writeSetting(service::kHostSection, service::kDemoHostKey, service_.baseUrl());
-    }
-    ~CaptureWindow() override { setHttpLimits(savedLimits_); }
-
     MainWindow& startShown() {
         MainWindow& window = start();
         window.setScreenSource([this] {
@@ -101,13 +93,9 @@ class CaptureWindow : public WindowTest {
         QTest::keyClick(window_->findChild<QLineEdit*>(q(control::kHotkeyEdit)), key, modifiers);
     }
 
-    test::StandInService service_;
     QImage screen_ = knownScreen();
     int grabs_ = 0;
     bool windowShownAtGrab_ = true;
-
-  private:
-    HttpLimits savedLimits_;
 };
 
 TEST_F(CaptureWindow, CaptureButtonSavesAPngAndRecognisesIt) {

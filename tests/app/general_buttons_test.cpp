@@ -21,37 +21,22 @@ namespace {
 
 using test::RecordingServer;
 
-constexpr std::string_view kDemoAnswer =
-    R"({"errno":0,"msg":"success","data":{"log_id":1397198040384667648,"direction":0,)"
-    R"("words_result_num":2,"words_result":[{"words":" TSINGTAO"},{"words":"青島睥酒"}]}})";
-constexpr std::string_view kLines = " TSINGTAO\r\n青島睥酒\r\n";
+constexpr std::string_view kLines = test::answers::kGeneralLines;
 
-class GeneralButtons : public WindowTest {
+class GeneralButtons : public StandInWindowTest {
   protected:
-    GeneralButtons() : savedLimits_(httpLimits()) {
-        using namespace std::chrono_literals;
-        setHttpLimits({.connectTimeout = 2000ms, .stallTime = 5s, .stallBytesPerSecond = 1});
-        server_.answer(std::string(service::kDemoPath), 200, std::string(kDemoAnswer));
-        // Before start-up, which takes the general endpoint from the API host setting.
-        settings_.writeSetting(service::kHostSection, service::kApiHostKey, server_.url(""));
-        settings_.writeSetting(service::kHostSection, service::kDemoHostKey, server_.url(""));
+    GeneralButtons() {
         dialogs::setObserver([this](const dialogs::ShownBox& box) { shown_.push_back(box); });
     }
-    ~GeneralButtons() override {
-        dialogs::setObserver(nullptr);
-        setHttpLimits(savedLimits_);
-    }
+    ~GeneralButtons() override { dialogs::setObserver(nullptr); }
 
     void click(MainWindow& window, std::string_view name) {
         window.findChild<QAbstractButton*>(q(name))->click();
     }
     std::string output(MainWindow& window) { return window.text(control::kOutputBox); }
 
-    RecordingServer server_;
+    RecordingServer& server_ = service_.server;
     std::vector<dialogs::ShownBox> shown_;
-
-  private:
-    HttpLimits savedLimits_;
 };
 
 TEST_F(GeneralButtons, WithoutAVariantNeitherButtonAsksOrSends) {

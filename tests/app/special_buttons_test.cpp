@@ -28,14 +28,9 @@ namespace {
 constexpr int kSourcePromptStyle = 69698;
 const QString kAddressPrompt = QStringLiteral("请在下方粘贴需要识别的图片的网络地址:");
 
-class SpecialButtons : public WindowTest {
+class SpecialButtons : public StandInWindowTest {
   protected:
-    SpecialButtons() : savedLimits_(httpLimits()) {
-        using namespace std::chrono_literals;
-        setHttpLimits({.connectTimeout = 2000ms, .stallTime = 5s, .stallBytesPerSecond = 1});
-        // Before start-up, which takes the general endpoint from the API host setting.
-        settings_.writeSetting(service::kHostSection, service::kApiHostKey, service_.baseUrl());
-        settings_.writeSetting(service::kHostSection, service::kDemoHostKey, service_.baseUrl());
+    SpecialButtons() {
         dialogs::setObserver([this](const dialogs::ShownBox& box) {
             shown_.push_back(box);
             // Whether the relabel timer runs while the box shows.
@@ -43,10 +38,7 @@ class SpecialButtons : public WindowTest {
             relabelling_.push_back(timer->isActive() && timer->interval() == 100);
         });
     }
-    ~SpecialButtons() override {
-        dialogs::setObserver(nullptr);
-        setHttpLimits(savedLimits_);
-    }
+    ~SpecialButtons() override { dialogs::setObserver(nullptr); }
 
     void click(std::string_view name) { window_->findChild<QAbstractButton*>(q(name))->click(); }
     std::string output() const { return window_->text(control::kOutputBox); }
@@ -65,12 +57,8 @@ class SpecialButtons : public WindowTest {
         return utf8FromPath(path);
     }
 
-    test::StandInService service_;
     std::vector<dialogs::ShownBox> shown_;
     std::vector<bool> relabelling_;
-
-  private:
-    HttpLimits savedLimits_;
 };
 
 struct PreCheckCase {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,8 +15,11 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "capture/hotkey_registrar.h"
+#include "net/http_client.h"
 #include "ocr/recognition_state.h"
+#include "ocr/service.h"
 #include "settings/settings_file.h"
+#include "support/stand_in_service.h"
 
 namespace lumora::testing {
 
@@ -87,6 +91,25 @@ class WindowTest : public ::testing::Test {
         const char* made = ::mkdtemp(pattern.data());
         return made ? std::filesystem::path(made) : std::filesystem::path();
     }
+};
+
+// A window whose service hosts name the stand-in service on the loopback interface, with short
+// HTTP limits so that a dead address fails fast.
+class StandInWindowTest : public WindowTest {
+  protected:
+    StandInWindowTest() : savedLimits_(httpLimits()) {
+        using namespace std::chrono_literals;
+        setHttpLimits({.connectTimeout = 2000ms, .stallTime = 5s, .stallBytesPerSecond = 1});
+        // Before start-up, which takes the general endpoint from the API host setting.
+        settings_.writeSetting(service::kHostSection, service::kApiHostKey, service_.baseUrl());
+        settings_.writeSetting(service::kHostSection, service::kDemoHostKey, service_.baseUrl());
+    }
+    ~StandInWindowTest() override { setHttpLimits(savedLimits_); }
+
+    test::StandInService service_;
+
+  private:
+    HttpLimits savedLimits_;
 };
 
 // The open-file filter of every image button, as the dialog is asked for it.

@@ -14,10 +14,7 @@
 
 namespace lumora::x11test {
 
-X11WindowTest::X11WindowTest() : savedLimits_(httpLimits()) {
-    setHttpLimits({.connectTimeout = 2000ms, .stallTime = 5s, .stallBytesPerSecond = 1});
-    settings_.writeSetting(service::kHostSection, service::kApiHostKey, service_.baseUrl());
-    settings_.writeSetting(service::kHostSection, service::kDemoHostKey, service_.baseUrl());
+X11WindowTest::X11WindowTest() {
     systemHotkeys_ = createSystemHotkeyRegistrar();
     MainWindow& window = start(wideLayout(), *systemHotkeys_);
     window.show();
@@ -34,7 +31,6 @@ X11WindowTest::~X11WindowTest() {
     pattern_.reset();
     window_.reset();
     systemHotkeys_.reset();
-    setHttpLimits(savedLimits_);
 }
 
 CaptureOverlay* X11WindowTest::shownOverlay() const {

@@ -57,7 +57,7 @@ class PatternWindow : public QWidget {
 
 // The real main window with the system's hotkey on the X server of with_xvfb.sh, a stand-in
 // service on the loopback interface, and a picture on the screen in front of the window.
-class X11WindowTest : public testing::WindowTest {
+class X11WindowTest : public testing::StandInWindowTest {
   protected:
     static constexpr int kPatternLeft = 700;
     static constexpr int kPatternTop = 450;
@@ -80,12 +80,8 @@ class X11WindowTest : public testing::WindowTest {
     // The picture files under "图片".
     std::vector<std::filesystem::path> captureFiles() const;
 
-    test::StandInService service_;
     std::unique_ptr<HotkeyRegistrar> systemHotkeys_;
     std::unique_ptr<PatternWindow> pattern_;
-
-  private:
-    HttpLimits savedLimits_;
 };
 
 }  // namespace lumora::x11test

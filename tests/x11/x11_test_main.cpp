@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+// The desktop libraries the xcb platform loads keep a few allocations for the life of the process
+// (the D-Bus connection of the accessibility bridge): not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char* argv[]) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
