@@ -2,25 +2,38 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include <optional>
+
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "capture/hotkey_registrar.h"
 #include "net/file_io.h"
 #include "ocr/recognition_state.h"
+#include "settings/file_locations.h"
 #include "settings/settings_file.h"
 
 namespace {
 
-const lumora::WindowLayout& buildLayout() {
 #ifdef LUMORA_TALL_LAYOUT
+constexpr const char* kProgramName = "lumora";
+const lumora::WindowLayout& buildLayout() {
     return lumora::tallLayout();
-#else
-    return lumora::wideLayout();
-#endif
 }
+#else
+constexpr const char* kProgramName = "lumora-wide";
+const lumora::WindowLayout& buildLayout() {
+    return lumora::wideLayout();
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> done = lumora::answerInformationOptions(
+            argc, argv, kProgramName,
+            "Lumora turns pictures into text: local files, web images, screen regions, folders.")) {
+        return *done;
+    }
     QApplication app(argc, argv);
     // One look on every system, and a face that has the CJK captions.
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -29,14 +42,17 @@ int main(int argc, char* argv[]) {
     app.setFont(font);
 
     lumora::RecognitionState state;
-    const std::filesystem::path runDirectory =
-        lumora::pathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
-    lumora::SettingsFile settings(runDirectory / lumora::pathFromUtf8(lumora::kSettingsFileName),
-                                  lumora::SecretProtector());
+    const lumora::FileLocations files = lumora::locateFiles(
+        lumora::pathFromUtf8(QCoreApplication::applicationDirPath().toStdString()));
+    lumora::SettingsFile settings(files.settingsFile, lumora::SecretProtector());
     const std::unique_ptr<lumora::HotkeyRegistrar> hotkeys = lumora::createSystemHotkeyRegistrar();
 
-    lumora::MainWindow window(buildLayout(), state, settings, *hotkeys, runDirectory);
+    lumora::MainWindow window(buildLayout(), state, settings, *hotkeys, files.dataFolder);
     window.runStartup();
+    if (!files.besideProgram) {
+        window.appendOutput("识别结果和截图保存在：" + lumora::utf8FromPath(files.dataFolder) +
+                            "\r\n");
+    }
     window.show();
     return app.exec();
 }

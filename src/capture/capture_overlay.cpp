@@ -36,6 +36,8 @@ CaptureOverlay::CaptureOverlay(RecognitionState& state, QImage screenPicture, Ac
       pixelRatio_(screenPicture_.isNull() ? 1.0 : screenPicture_.devicePixelRatio()),
       actions_(std::move(actions)) {
     setObjectName(QStringLiteral("CaptureOverlay"));
+    // Shown in window lists only: the overlay has no caption bar.
+    setWindowTitle(QStringLiteral("截图识别"));
     setModal(true);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "settings/file_locations.h"
+
 namespace lumora {
 namespace {
 
@@ -123,29 +125,10 @@ bool createKeyFile(const std::filesystem::path& folder, const std::filesystem::p
     return ok;
 }
 
-std::optional<std::filesystem::path> absoluteFolderFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    std::filesystem::path folder(value);
-    if (!folder.is_absolute()) {
-        return std::nullopt;
-    }
-    return folder;
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> defaultUserKeyFolder() {
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules ask.
-    if (const auto data = absoluteFolderFromEnvironment("XDG_DATA_HOME")) {
-        return *data / "lumora";
-    }
-    if (const auto home = absoluteFolderFromEnvironment("HOME")) {
-        return *home / ".local" / "share" / "lumora";
-    }
-    return std::nullopt;
+    return userDataFolder();
 }
 
 std::optional<UserKey> loadUserKey(const std::filesystem::path& folder, bool createIfMissing) {

@@ -15,6 +15,7 @@ namespace {
 
 using settings_test::modeOf;
 using settings_test::readRaw;
+using settings_test::ScopedEnvironment;
 using settings_test::TempFolder;
 using settings_test::writeRaw;
 
@@ -123,31 +124,6 @@ TEST_F(SettingsUserKeyTest, ProgramsStartingTogetherAgreeOnOneKey) {
         EXPECT_TRUE(*key == *stored);
     }
 }
-
-// Sets or clears an environment variable for the length of a scope.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        set(value);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() { set(old_ ? old_->c_str() : nullptr); }
-
-  private:
-    void set(const char* value) {
-        if (value == nullptr) {
-            ::unsetenv(name_);
-        } else {
-            ::setenv(name_, value, 1);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(SettingsUserKeyFolder, FollowsXdgDataHomeElseHome) {
     struct Case {
