@@ -19,4 +19,5 @@ cmake --build "$build_dir" --parallel
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure --timeout 300
+# Every X11 test brings its own X server, so the suites run side by side.
+ctest --test-dir "$build_dir" --output-on-failure --timeout 300 --parallel "$(nproc)"
