@@ -48,6 +48,14 @@ class CaptureRoad : public X11WindowTest {
         CaptureOverlay* overlay = shownOverlay();
         return overlay && overlay->findChild<QLabel*>(QStringLiteral("标签1"))->isVisible();
     }
+    // Opens the overlay, drags the selection of expectCapturedRegion and right-clicks outside it:
+    // the cancel prompt asks.
+    void selectThenAsk() {
+        openOverlayByHotkey();
+        drag(750, 500, 950, 600);
+        ASSERT_TRUE(xdotool({"mousemove", "300", "300", "click", "3"}));
+        ASSERT_TRUE(waitFor([this] { return promptShown(); }));
+    }
     bool backToTheWindow() {
         return waitFor([this] { return !window_->openOverlay() && window_->isVisible(); });
     }
@@ -104,10 +112,7 @@ TEST_F(CaptureRoad, DragAndDoubleClickCaptureTheScreenPixels) {
 
 TEST_F(CaptureRoad, RightClickThenNoStillCapturesTheSelection) {
     runScript([&] {
-        openOverlayByHotkey();
-        drag(750, 500, 950, 600);
-        ASSERT_TRUE(xdotool({"mousemove", "300", "300", "click", "3"}));
-        ASSERT_TRUE(waitFor([this] { return promptShown(); }));
+        selectThenAsk();
         clickPrompt(249);  // over "否"
         ASSERT_TRUE(waitFor([this] { return !promptShown(); }));
         EXPECT_TRUE(onGui([this] { return window_->openOverlay() != nullptr; }));
@@ -119,10 +124,7 @@ TEST_F(CaptureRoad, RightClickThenNoStillCapturesTheSelection) {
 
 TEST_F(CaptureRoad, RightClickThenYesSavesNothingAndRestoresTheWindow) {
     runScript([&] {
-        openOverlayByHotkey();
-        drag(750, 500, 950, 600);
-        ASSERT_TRUE(xdotool({"mousemove", "300", "300", "click", "3"}));
-        ASSERT_TRUE(waitFor([this] { return promptShown(); }));
+        selectThenAsk();
         // While the prompt asks, a double-click in the selection is not taken.
         doubleClick(850, 550);
         settle();
