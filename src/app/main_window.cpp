@@ -123,9 +123,7 @@ void MainWindow::connectHandlers() {
             [this] { onWebImageClicked(); });
 
     connect(button(kCaptureButton), &QAbstractButton::clicked, this, [this] { startCapture(); });
-    findChild<HotkeyFeedbackLabel*>(qtext(kHotkeyFeedbackLabel))->onPressed = [this] {
-        startCapture();
-    };
+    hotkeyFeedback_->onPressed = [this] { startCapture(); };
     lineEdit(kHotkeyEdit)->installEventFilter(this);
 }
 
@@ -133,7 +131,7 @@ void MainWindow::runStartup() {
     using namespace control;
     // The capture hotkey first: every start registers Alt+A, its presses announced to the hidden
     // feedback label; a refusal leaves 0 and says nothing.
-    hotkeys_.setNotificationTarget(findChild<HotkeyFeedbackLabel*>(qtext(kHotkeyFeedbackLabel)));
+    hotkeys_.setNotificationTarget(hotkeyFeedback_);
     state_.hotkeyId = hotkeys_.registerCaptureHotkey(kHotkeyAlt, kKeyCodeA);
     state_.resultFileSymbol = "：";
     state_.tableRequestId.clear();

@@ -21,6 +21,7 @@ class QTimer;
 namespace lumora {
 
 class CaptureOverlay;
+class HotkeyFeedbackLabel;
 class HotkeyRegistrar;
 class SettingsFile;
 struct SpecialKindButton;
@@ -114,6 +115,8 @@ class MainWindow : public QWidget, public RecognitionUi {
     QTimer* relabelTimer_ = nullptr;
     QTimer* clipboardTimer_ = nullptr;
 
+    // The hidden label the hotkey's presses are announced to.
+    HotkeyFeedbackLabel* hotkeyFeedback_ = nullptr;
     std::function<QImage()> grabScreen_;
     CaptureOverlay* overlay_ = nullptr;
     // The combination that is registered, kept to fall back on when a change is refused.

@@ -185,10 +185,10 @@ void MainWindow::buildControls() {
     output_ = place(new QPlainTextEdit(this), kOutputBox, l.outputBox);
     output_->setPlainText(
         QString::fromUtf8(startupNotice()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QLabel* feedback = place(new HotkeyFeedbackLabel(QStringLiteral("截图标签反馈"), this),
-                             kHotkeyFeedbackLabel, l.hotkeyFeedbackLabel);
-    feedback->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    feedback->hide();
+    hotkeyFeedback_ = place(new HotkeyFeedbackLabel(QStringLiteral("截图标签反馈"), this),
+                            kHotkeyFeedbackLabel, l.hotkeyFeedbackLabel);
+    hotkeyFeedback_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hotkeyFeedback_->hide();
 
     relabelTimer_ = new QTimer(this);
     relabelTimer_->setObjectName(qtext(kRelabelTimer));
