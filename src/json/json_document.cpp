@@ -259,7 +259,16 @@ const Value* step(const Value* current, std::string_view segment) {
     return nullptr;
 }
 
+// A path with an empty segment (".a", "a.", "a..b") names no value: read and written alike, it
+// is refused, so that what a write puts somewhere a read can find again.
+bool hasEmptySegment(std::string_view path) {
+    return path.front() == '.' || path.back() == '.' || path.find("..") != std::string_view::npos;
+}
+
 const Value* resolve(const Value* root, std::string_view path) {
+    if (hasEmptySegment(path)) {
+        return nullptr;
+    }
     const Value* current = root;
     std::size_t from = 0;
     while (current) {
@@ -312,6 +321,9 @@ JsonDocument::Value* JsonDocument::findForWrite(std::string_view path) {
 
 // The value at `key`, made as a new member of its parent object when it does not exist yet.
 JsonDocument::Value* JsonDocument::memberSlot(std::string_view key) {
+    if (key.empty() || hasEmptySegment(key)) {
+        return nullptr;
+    }
     if (Value* existing = findForWrite(key)) {
         return existing;
     }

@@ -70,11 +70,13 @@ std::size_t collectHeaderLine(char* data, std::size_t size, std::size_t count, v
     return length;
 }
 
+// The lines of a header block. A bare LF or a lone CR ends a line as CR LF does, so that no
+// line (a cookie taken from it, a value passed on) ever carries a line break.
 std::vector<std::string> headerLines(std::string_view block) {
     std::vector<std::string> lines;
     std::size_t from = 0;
     while (from <= block.size()) {
-        const std::size_t at = block.find("\r\n", from);
+        const std::size_t at = block.find_first_of("\r\n", from);
         const std::size_t end = at == std::string_view::npos ? block.size() : at;
         if (end > from) {
             lines.emplace_back(block.substr(from, end - from));
@@ -82,7 +84,7 @@ std::vector<std::string> headerLines(std::string_view block) {
         if (at == std::string_view::npos) {
             break;
         }
-        from = at + 2;
+        from = at + 1;
     }
     return lines;
 }
@@ -174,9 +176,10 @@ std::string userAgentFor(const std::string& headers) {
         return kDefaultUserAgent;
     }
     // The line is found whatever its letter case, and only its own value is taken: a value
-    // running on into the following header lines would inject them.
-    const std::string agent =
-        trimSpaces(textBetween(headers + "\r\n", "User-Agent:", "\r\n", 0, true));
+    // running on into the following header lines (after CR LF, a bare LF or a lone CR) would
+    // inject them.
+    std::string agent = textBetween(headers + "\r\n", "User-Agent:", "\r\n", 0, true);
+    agent = trimSpaces(agent.substr(0, agent.find_first_of("\r\n")));
     return agent.empty() ? kDefaultUserAgent : agent;
 }
 

@@ -161,7 +161,8 @@ int urlPort(std::string_view url) {
     const std::string host = urlHost(url, true);
     const std::size_t colon = host.rfind(':');
     if (colon == std::string::npos) {
-        return toLowerAscii(url).starts_with("https") ? 443 : 80;
+        // The scheme the request goes out with decides: "httpsbin.example" is plain http.
+        return toLowerAscii(url.substr(0, 8)) == "https://" ? 443 : 80;
     }
     int port = 0;
     const char* first = host.data() + colon + 1;

@@ -626,6 +626,20 @@ TEST(JsonDocumentWrite, SetTextKeepsTheValueAsData) {
     }
 }
 
+TEST(JsonDocumentWrite, PathsWithAnEmptySegmentAreRefusedOnWriteAndRead) {
+    for (const char* path : {".a", "a.", "a..b", ".", ".."}) {
+        SCOPED_TRACE(path);
+        JsonDocument doc = parsed(R"({"a":{"b":"x"}})");
+        doc.setText(path, "v");
+        doc.setNumber(path, 7);
+        doc.setJson(path, "[1]");
+        // Nothing was written anywhere, and nothing is read.
+        EXPECT_EQ(doc.toJson(), R"({"a":{"b":"x"}})");
+        EXPECT_EQ(doc.getText(path), "");
+        EXPECT_EQ(doc.typeOf(path), kJsonMissing);
+    }
+}
+
 TEST(JsonDocumentWrite, SetTextAsJsonAndSetJson) {
     JsonDocument doc;
     doc.setText("o", R"({"x":[1,2]})", true);

@@ -97,6 +97,9 @@ TEST(UserAgent, TakesOnlyTheValueOfTheCallersLine) {
         {"USER-AGENT:Baz\r\nAccept: text/html\r\nReferer: x", "Baz"},
         {"User-Agent:   ", kDefaultUserAgent},
         {"User-Agent:\r\nAccept: text/html", kDefaultUserAgent},
+        // A bare LF or a lone CR ends the value too.
+        {"User-Agent: Foo\nX-Evil: 1", "Foo"},
+        {"User-Agent: Foo\rX-Evil: 1\r\nAccept: */*", "Foo"},
     };
     for (const auto& [headers, agent] : cases) {
         EXPECT_EQ(userAgentFor(headers), agent) << "headers: " << headers;
@@ -110,6 +113,10 @@ TEST(CookiesFromHeaderBlock, TakesNameAndValueOfEverySetCookieLine) {
         {"", ""},
         {"Set-Cookie:  sid=x y ; HttpOnly\r\n", "sid=x y"},
         {"Set-Cookie: a=1\r\nX-Other: 2\r\nSet-Cookie: b=2; Secure; HttpOnly\r\n", "a=1; b=2"},
+        // Lines that end in a bare LF or a lone CR are lines too: no header line can ride along
+        // in a cookie into a later request.
+        {"HTTP/1.1 200 OK\nSet-Cookie: a=1; path=/\nX-Evil: 1\nSet-Cookie: b=2\n\n", "a=1; b=2"},
+        {"Set-Cookie: a=1\rX-Evil: 1\r\n", "a=1"},
     };
     for (const auto& [block, cookies] : cases) {
         EXPECT_EQ(cookiesFromHeaderBlock(block), cookies) << "block: " << block;

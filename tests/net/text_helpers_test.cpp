@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         // No scheme means http.
         UrlCase{"example.com/Path/To?x=1", "example.com", "example.com", 80, "/Path/To?x=1"},
         UrlCase{"example.com:81", "example.com", "example.com:81", 81, "/"},
+        // A host that merely starts with "https" has no scheme: plain http, port 80.
+        UrlCase{"httpsbin.example/x", "httpsbin.example", "httpsbin.example", 80, "/x"},
         UrlCase{"https://example.com/dir/", "example.com", "example.com", 443, "/dir/"},
         UrlCase{"http://example.com/a/b/c.png", "example.com", "example.com", 80, "/a/b/c.png"},
         // A query straight after the host.
