@@ -154,9 +154,13 @@ void printEntries(RecognitionContext& context, std::string_view source, bool rep
 
 std::string resultFileStemFor(std::string_view sourceKind, std::string_view source,
                               std::string_view symbol) {
+    // A NUL would end the file name where it stands: it goes like the characters below.
+    constexpr std::string_view kNul("\0", 1);
     if (sourceKind != kSourceWeb) {
         const std::size_t cut = source.find_last_of("/\\");
-        return std::string(cut == std::string_view::npos ? source : source.substr(cut + 1));
+        std::string stem(cut == std::string_view::npos ? source : source.substr(cut + 1));
+        replaceAll(stem, kNul, "");
+        return stem;
     }
     const std::size_t dot = source.rfind('.');
     const std::size_t afterDot = dot == std::string_view::npos
@@ -165,7 +169,8 @@ std::string resultFileStemFor(std::string_view sourceKind, std::string_view sour
     std::string stem = textBetween(source, "//", "/") + std::string(symbol) +
                        std::string(lastCharacters(source, afterDot + 3));
     replaceAll(stem, "/", "-");
-    for (std::string_view removed : {"\\", ":", "?", "*", "<", ">", "\"", "'"}) {
+    for (const std::string_view removed :
+         std::initializer_list<std::string_view>{"\\", ":", "?", "*", "<", ">", "\"", "'", kNul}) {
         replaceAll(stem, removed, "");
     }
     return stem;
@@ -225,6 +230,7 @@ void saveResultFile(RecognitionContext& context) {
     // The name is one file in the result folder, whatever the symbol typed or the source held.
     replaceAll(name, "/", "-");
     replaceAll(name, "\\", "-");
+    replaceAll(name, std::string_view("\0", 1), "");
     const std::filesystem::path path = folder / pathFromUtf8(name);
     // With both encodings checked the UTF-8 file is the one that stays, so only it is written.
     if (ui.isChecked(control::kUtf8Box)) {

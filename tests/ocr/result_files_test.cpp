@@ -13,6 +13,7 @@
 #include "ocr/general_recognition.h"
 #include "ocr/result_output.h"
 #include "ocr/service.h"
+#include "support/escaped_text.h"
 #include "support/stand_in_service.h"
 
 namespace lumora::test {
@@ -183,7 +184,7 @@ struct StemCase {
 };
 
 void PrintTo(const StemCase& c, std::ostream* os) {
-    *os << c.source << " with '" << c.symbol << "'";
+    *os << escaped(c.source) << " with " << escaped(c.symbol);
 }
 
 class ResultFileStem : public ::testing::TestWithParam<StemCase> {};
@@ -208,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "img.example.com：to.jpgx=1"},
         StemCase{kSourceWeb, "http://h/a.b/cd", "-", "h--a.b-cd"},
         StemCase{kSourceWeb, "http://127.0.0.1:8080/x<*>.gif", "'\"", "127.0.0.18080.gif"},
-        StemCase{kSourceWeb, "http://h/photo.jpg", "a/b\\c", "ha-bcto.jpg"}));
+        StemCase{kSourceWeb, "http://h/photo.jpg", "a/b\\c", "ha-bcto.jpg"},
+        // A NUL goes too, rather than cutting the name short.
+        StemCase{kSourceWeb, std::string_view("http://h/photo\0.jpg", 19), "：", "h：o.jpg"},
+        StemCase{kSourceLocal, std::string_view("/home/u/a\0b.png", 16), "：", "ab.png"}));
 
 TEST_F(ResultFiles, ASymbolWithPathPartsStaysInTheResultFolder) {
     ui_.setChecked(control::kTimestampBox, false);
