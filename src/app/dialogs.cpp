@@ -42,21 +42,22 @@ constexpr int kButtonsMask = 0xF;
 constexpr int kIconMask = 0xF0;
 constexpr int kSystemModal = 0x1000;
 
-struct ButtonSpec {
+// A button of a message box: Qt's button, its text and what it answers.
+struct MessageButton {
     QMessageBox::StandardButton button;
     const char* text;
     MessageResult result;
 };
 
 // The buttons of each Windows button style, with their Chinese texts.
-std::vector<ButtonSpec> buttonsOf(int style) {
-    const ButtonSpec ok{QMessageBox::Ok, "确定", kMessageOk};
-    const ButtonSpec cancel{QMessageBox::Cancel, "取消", kMessageCancel};
-    const ButtonSpec abort{QMessageBox::Abort, "中止(&A)", kMessageAbort};
-    const ButtonSpec retry{QMessageBox::Retry, "重试(&R)", kMessageRetry};
-    const ButtonSpec ignore{QMessageBox::Ignore, "忽略(&I)", kMessageIgnore};
-    const ButtonSpec yes{QMessageBox::Yes, "是(&Y)", kMessageYes};
-    const ButtonSpec no{QMessageBox::No, "否(&N)", kMessageNo};
+std::vector<MessageButton> buttonsOf(int style) {
+    const MessageButton ok{QMessageBox::Ok, "确定", kMessageOk};
+    const MessageButton cancel{QMessageBox::Cancel, "取消", kMessageCancel};
+    const MessageButton abort{QMessageBox::Abort, "中止(&A)", kMessageAbort};
+    const MessageButton retry{QMessageBox::Retry, "重试(&R)", kMessageRetry};
+    const MessageButton ignore{QMessageBox::Ignore, "忽略(&I)", kMessageIgnore};
+    const MessageButton yes{QMessageBox::Yes, "是(&Y)", kMessageYes};
+    const MessageButton no{QMessageBox::No, "否(&N)", kMessageNo};
     switch (style & kButtonsMask) {
         case 1:
             return {ok, cancel};
@@ -102,13 +103,15 @@ MessageResult showMessageBox(const QString& text, int style, const QString& capt
     }
 
     QMessageBox box(iconOf(style), title, text);
+    // Answers are echoed in messages: text that looks like HTML is shown as it is, not rendered.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     if (style & kSystemModal) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
-    const std::vector<ButtonSpec> buttons = buttonsOf(style);
-    for (const ButtonSpec& spec : buttons) {
-        box.addButton(spec.button)->setText(QString::fromUtf8(spec.text));
+    const std::vector<MessageButton> buttons = buttonsOf(style);
+    for (const MessageButton& button : buttons) {
+        box.addButton(button.button)->setText(QString::fromUtf8(button.text));
     }
     // Esc closes the box as Cancel where there is one, and as OK on a box that has only OK.
     if (box.button(QMessageBox::Cancel)) {
@@ -118,9 +121,9 @@ MessageResult showMessageBox(const QString& text, int style, const QString& capt
     }
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
-    for (const ButtonSpec& spec : buttons) {
-        if (clicked == box.button(spec.button)) {
-            return spec.result;
+    for (const MessageButton& button : buttons) {
+        if (clicked == box.button(button.button)) {
+            return button.result;
         }
     }
     return buttons.size() == 1 ? kMessageOk : kMessageCancel;

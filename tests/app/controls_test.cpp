@@ -16,7 +16,8 @@ namespace {
 
 enum class Kind { Group, Check, Radio, Button, Label, Edit, Output };
 
-struct ControlSpec {
+// A control's expected shape: its kind, caption and parent.
+struct ExpectedControl {
     std::string_view name;
     Kind kind;
     const char* caption;
@@ -25,7 +26,7 @@ struct ControlSpec {
 
 // Every control, its kind, caption and parent, the same in both builds (the hint label's
 // parent is checked with the layouts below).
-const ControlSpec kControls[] = {
+const ExpectedControl kControls[] = {
     {control::kSettingsGroup, Kind::Group, "设置区：", ""},
     {control::kCardGroup, Kind::Group, "卡识别", control::kSettingsGroup},
     {control::kOtherGroup, Kind::Group, "其他识别", control::kSettingsGroup},
@@ -134,16 +135,16 @@ class ControlsTest : public WindowTest, public ::testing::WithParamInterface<Lay
 
 TEST_P(ControlsTest, EveryControlHasItsKindCaptionAndParent) {
     MainWindow& window = start(GetParam().layout());
-    for (const ControlSpec& spec : kControls) {
-        SCOPED_TRACE(q(spec.name).toStdString());
-        const auto* widget = window.findChild<QWidget*>(q(spec.name));
+    for (const ExpectedControl& expected : kControls) {
+        SCOPED_TRACE(q(expected.name).toStdString());
+        const auto* widget = window.findChild<QWidget*>(q(expected.name));
         ASSERT_NE(widget, nullptr);
-        EXPECT_TRUE(hasKind(widget, spec.kind));
-        if (spec.caption) {
-            EXPECT_EQ(captionOf(widget), QString::fromUtf8(spec.caption));
+        EXPECT_TRUE(hasKind(widget, expected.kind));
+        if (expected.caption) {
+            EXPECT_EQ(captionOf(widget), QString::fromUtf8(expected.caption));
         }
         const QWidget* parent = widget->parentWidget();
-        EXPECT_EQ(parent == &window ? QString() : parent->objectName(), q(spec.parent));
+        EXPECT_EQ(parent == &window ? QString() : parent->objectName(), q(expected.parent));
     }
     const auto* hint = window.findChild<QLabel*>(q(control::kHintLabel));
     ASSERT_NE(hint, nullptr);

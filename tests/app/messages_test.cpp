@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/qt_text.h"
 #include "ocr/control_names.h"
 #include "window_fixture.h"
 
@@ -43,6 +44,24 @@ TEST_F(WindowTest, AWindowOnTopStepsBackWhileAMessageShows) {
 
     window.findChild<QAbstractButton*>(q(control::kTopmostBox))->click();
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(WindowTest, MessagesShowTheirTextAsItIsEvenWhenItLooksLikeHtml) {
+    MainWindow& window = start();
+    window.show();
+    const QString echoed = QStringLiteral("返回识别结果为：<b>粗体</b> a &amp; b");
+    QString shownText;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(window.showMessage(utf8(echoed), message_style::kPlain), kMessageOk);
+    EXPECT_EQ(shownText, echoed);
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 // Real message boxes, answered by pressing a button once the relabel timer has renamed it.
