@@ -42,15 +42,15 @@ int createTemporaryFile(const std::filesystem::path& path, mode_t mode, std::str
     if (folder.empty()) {
         folder = ".";
     }
-    std::string hidden = ".";
-    hidden += path.filename().string();
-    hidden += '.';
-    const std::string stem = (folder / hidden).string();
+    // A short name of its own: a name built from the target's would not fit where the target's
+    // name is near the file system's limit of 255 bytes.
+    const std::string stem = (folder / ".lumora-").string();
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = stem;
         for (int i = 0; i < 6; ++i) {
             name += letters[random() % letters.size()];
         }
+        name += ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;

@@ -101,6 +101,18 @@ TEST_F(FileIoTest, WriteReplacesALongerExistingFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(names(), std::set<std::string>{"out.txt"});
 }
 
+TEST_F(FileIoTest, NamesUpToTheFileSystemsLimitAreWritten) {
+    // 83 Chinese characters and ".txt": 253 bytes, a result file of a long source name.
+    std::string name;
+    for (int i = 0; i < 83; ++i) {
+        name += "字";
+    }
+    name += ".txt";
+    ASSERT_EQ(name.size(), 253u);
+    ASSERT_TRUE(writeTextFile(dir_ / pathFromUtf8(name), "结果", "UTF-8"));
+    EXPECT_EQ(names(), std::set<std::string>{name});
+}
+
 TEST_F(FileIoTest, EmptyTextGivesAnEmptyFile) {
     const fs::path file = dir_ / "out.txt";
     put(file, "old");
