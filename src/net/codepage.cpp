@@ -11,7 +11,8 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr std::string_view kEuroSign = "\xE2\x82\xAC";
 
-// One iconv descriptor for the length of a conversion.
+// An iconv descriptor. Opening one costs far more than a short conversion, so each thread keeps
+// one per direction and returns it to its initial state before every use.
 class Converter {
   public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -24,6 +25,7 @@ class Converter {
     Converter& operator=(const Converter&) = delete;
 
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    void reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
 
     // Converts as much as it can; returns false with `in` at the first byte it cannot take.
     bool convert(const char*& in, std::size_t& inLeft, std::string& out) {
@@ -38,7 +40,7 @@ class Converter {
             in = source;
             out.append(buffer, static_cast<std::size_t>(o - buffer));
             if (error != 0 && error != E2BIG) {
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+                reset();
                 return false;
             }
         }
@@ -150,11 +152,12 @@ std::string sanitizeUtf8(std::string_view bytes) {
 }
 
 Bytes convertUtf8ToGbk(std::string_view text) {
-    Converter converter("GBK", "UTF-8");
+    thread_local Converter converter("GBK", "UTF-8");
     std::string out;
     if (!converter.valid()) {
         return {};
     }
+    converter.reset();
     const char* in = text.data();
     std::size_t left = text.size();
     while (!converter.convert(in, left, out)) {
@@ -172,11 +175,12 @@ Bytes convertUtf8ToGbk(std::string_view text) {
 }
 
 std::string convertGbkToUtf8(std::string_view bytes) {
-    Converter converter("UTF-8", "GB18030");
+    thread_local Converter converter("UTF-8", "GB18030");
     std::string out;
     if (!converter.valid()) {
         return sanitizeUtf8(bytes);
     }
+    converter.reset();
     const char* in = bytes.data();
     std::size_t left = bytes.size();
     while (!converter.convert(in, left, out)) {

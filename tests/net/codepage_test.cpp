@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace lumora {
@@ -111,6 +112,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GbkToUtf8, ByteVectorGivesTheSameTextAsStringView) {
     EXPECT_EQ(convertGbkToUtf8(bytesOf("\xD6\xD0\x80")), "中€");
+}
+
+TEST(GbkConverters, KeptPerThreadAndCleanAfterAFailedCharacter) {
+    // Each thread converts its own texts, with characters GBK lacks in between: no conversion
+    // sees another's state or the state a refused character left behind.
+    auto convertMany = [](const std::string& text, const std::string& gbk, int* wrong) {
+        for (int i = 0; i < 500; ++i) {
+            if (textView(convertUtf8ToGbk(text + "\xF0\x9F\x98\x80")) != gbk + "?" ||
+                convertGbkToUtf8(gbk) != text) {
+                ++*wrong;
+            }
+        }
+    };
+    int wrong[3] = {};
+    std::thread a(convertMany, "中文", "\xD6\xD0\xCE\xC4", &wrong[0]);
+    std::thread b(convertMany, "识别结果", "\xCA\xB6\xB1\xF0\xBD\xE1\xB9\xFB", &wrong[1]);
+    convertMany("abc", "abc", &wrong[2]);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong[0] + wrong[1] + wrong[2], 0);
 }
 
 TEST(GbkRoundTrip, EveryBmpCharacterComesBackAsItselfOrAsQuestionMark) {
