@@ -59,6 +59,32 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* t
 
 // Keeps the header block of the last response only: redirects and "100 Continue" each start a
 // new block with their status line.
+// A request whose address carries the Secret Key or the access token (the token request and
+// every key-mode call): a redirect may take it to another path of the same host, never to
+// another host, which would receive the secret in the address and in the Referer line.
+bool carriesSecret(std::string_view url) {
+    return url.find("access_token=") != std::string_view::npos ||
+           url.find("client_secret=") != std::string_view::npos;
+}
+
+// The transfer whose redirects must stay on its first host.
+struct HostGuard {
+    CURL* handle;
+    std::string host;  // with the port
+};
+
+// Called by curl before each request it sends, redirects included: a request bound for another
+// host is stopped before a byte of it goes out.
+int sameHostOnly(void* guardData, char*, char*, int, int) {
+    const auto* guard = static_cast<const HostGuard*>(guardData);
+    char* next = nullptr;
+    curl_easy_getinfo(guard->handle, CURLINFO_EFFECTIVE_URL, &next);
+    if (next == nullptr || urlHost(next, true) != guard->host) {
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
 std::size_t collectHeaderLine(char* data, std::size_t size, std::size_t count, void* target) {
     auto* block = static_cast<std::string*>(target);
     const std::size_t length = size * count;
@@ -236,6 +262,11 @@ Bytes httpRequest(HttpExchange& exchange) {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, exchange.noRedirect ? 0L : 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    HostGuard guard{curl, urlHost(address, true)};
+    if (carriesSecret(address)) {
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &sameHostOnly);
+        curl_easy_setopt(curl, CURLOPT_PREREQDATA, &guard);
+    }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(limits.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stallTime.count()));

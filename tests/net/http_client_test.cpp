@@ -349,6 +349,42 @@ TEST_F(HttpExchangeTest, RedirectsAreFollowedUnlessSuppressed) {
     }
 }
 
+TEST_F(HttpExchangeTest, SecretsInTheAddressNeverFollowARedirectToAnotherHost) {
+    RecordingServer other;
+    other.answer("/steal", 200, "stolen");
+    server.answer("/away", Reply::redirect(other.url("/steal")));
+    server.answer("/here", Reply::redirect("/arrived"));
+    server.answer("/arrived", 200, "arrived");
+
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string body;           // what the caller gets
+        std::size_t otherRequests;  // what the other host received
+    };
+    const Case cases[] = {
+        // The token request and a key-mode call stop before the other host hears anything.
+        {"TokenRequestAway",
+         server.url("/away?grant_type=client_credentials&client_id=A&"
+                    "client_secret=SENTINEL"),
+         "", 0},
+        {"KeyModeCallAway", server.url("/away?access_token=SENTINEL"), "", 0},
+        // Within the same host they follow as before.
+        {"KeyModeCallSameHost", server.url("/here?access_token=SENTINEL"), "arrived", 0},
+        // Without a secret the redirect to another host is followed.
+        {"PlainAway", server.url("/away?x=1"), "stolen", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.clearRequests();
+        EXPECT_EQ(textOf(httpRequest(c.url)), c.body);
+        EXPECT_EQ(other.requestCount(), c.otherRequests);
+        for (const RecordedRequest& request : other.requests()) {
+            EXPECT_EQ(request.target.find("SENTINEL"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(HttpExchangeTest, ErrorStatusStillReturnsTheBody) {
     const std::pair<int, std::string> cases[] = {
         {500, R"({"error_code":282000,"error_msg":"internal error"})"},
