@@ -1,10 +1,12 @@
 #include "app/dialogs.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace lumora::dialogs {
 namespace {
@@ -19,6 +21,7 @@ struct TextAnswer {
 };
 std::deque<TextAnswer> textAnswers;
 std::deque<TextAnswer> fileAnswers;
+std::function<void(const QString&)> browserHook;
 
 std::deque<TextAnswer> toTextAnswers(const std::deque<std::optional<QString>>& answers) {
     std::deque<TextAnswer> converted;
@@ -182,6 +185,18 @@ std::optional<QString> openFile(const QString& filter) {
     return path;
 }
 
+void openInBrowser(const QString& url) {
+    if (browserHook) {
+        browserHook(url);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+void setBrowserHook(std::function<void(const QString&)> hook) {
+    browserHook = std::move(hook);
+}
+
 void presetFileAnswers(std::deque<std::optional<QString>> answers) {
     fileAnswers = toTextAnswers(answers);
 }
@@ -203,6 +218,7 @@ void clearPresets() {
     textAnswers.clear();
     fileAnswers.clear();
     observer = nullptr;
+    browserHook = nullptr;
 }
 
 }  // namespace lumora::dialogs

@@ -45,6 +45,8 @@ class MainWindow : public QWidget, public RecognitionUi {
     void appendOutput(std::string_view text) override;
     MessageResult showMessage(std::string_view text, int style,
                               std::string_view caption = {}) override;
+    void putOnClipboard(std::string_view text) override;
+    void openInBrowser(std::string_view url) override;
 
     // The image-source prompt: an Abort/Retry/Ignore box whose buttons the relabel timer renames
     // to "取消识别(&E)", "本地图片(&B)" and "网络图片(&W)" while it shows.
@@ -84,6 +86,9 @@ class MainWindow : public QWidget, public RecognitionUi {
     // The buttons of the special kinds (special_buttons.cpp).
     void connectSpecialKindButtons();
     void onSpecialKindClicked(const SpecialKindButton& kind);
+    // The two table buttons (table_buttons.cpp).
+    void connectTableButtons();
+    void recognizeTable();
 
     void onTextStored(std::string_view settingKey, const QString& text);
     void onDelayChanged(const QString& text);
