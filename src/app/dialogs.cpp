@@ -21,6 +21,7 @@ struct TextAnswer {
 };
 std::deque<TextAnswer> textAnswers;
 std::deque<TextAnswer> fileAnswers;
+std::deque<TextAnswer> folderAnswers;
 std::function<void(const QString&)> browserHook;
 
 std::deque<TextAnswer> toTextAnswers(const std::deque<std::optional<QString>>& answers) {
@@ -185,12 +186,30 @@ std::optional<QString> openFile(const QString& filter) {
     return path;
 }
 
+std::optional<QString> chooseFolder(const QString& title) {
+    if (observer) {
+        observer({title, -3, title, QString()});
+    }
+    if (!folderAnswers.empty()) {
+        return takeAnswer(folderAnswers);
+    }
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, title);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
 void openInBrowser(const QString& url) {
     if (browserHook) {
         browserHook(url);
         return;
     }
     QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+void presetFolderAnswers(std::deque<std::optional<QString>> answers) {
+    folderAnswers = toTextAnswers(answers);
 }
 
 void setBrowserHook(std::function<void(const QString&)> hook) {
@@ -217,6 +236,7 @@ void clearPresets() {
     messageAnswers.clear();
     textAnswers.clear();
     fileAnswers.clear();
+    folderAnswers.clear();
     observer = nullptr;
     browserHook = nullptr;
 }

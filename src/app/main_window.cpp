@@ -118,6 +118,7 @@ void MainWindow::connectHandlers() {
 
     connectSpecialKindButtons();
     connectTableButtons();
+    connectFolderButton();
     connect(relabelTimer_, &QTimer::timeout, this, [this] { relabelSourcePrompt(); });
     connect(button(kLocalImageButton), &QAbstractButton::clicked, this,
             [this] { onLocalImageClicked(); });

@@ -86,6 +86,16 @@ class MainWindow : public QWidget, public RecognitionUi {
     // The buttons of the special kinds (special_buttons.cpp).
     void connectSpecialKindButtons();
     void onSpecialKindClicked(const SpecialKindButton& kind);
+    // Folder batch recognition (folder_batch_window.cpp). While a batch runs, the folder button
+    // stops it after the current image.
+    void connectFolderButton();
+    void recognizeFolder();
+    // One pass over the entries of `folder` (with its trailing separator) matching `pattern`;
+    // false when the user stopped the batch.
+    bool recognizeFolderPattern(const std::string& folder, std::string_view pattern);
+    void setModeBoxesEnabled(bool enabled);
+    // Waits `ms` milliseconds while handling the window's events; a stop request ends it early.
+    void waitHandlingEvents(int ms);
     // The two table buttons (table_buttons.cpp).
     void connectTableButtons();
     void recognizeTable();
@@ -118,6 +128,12 @@ class MainWindow : public QWidget, public RecognitionUi {
     QPlainTextEdit* output_ = nullptr;
     QTimer* relabelTimer_ = nullptr;
     QTimer* clipboardTimer_ = nullptr;
+
+    // The running folder batch: whether one runs, whether the user asked it to stop, and how many
+    // images it has handed to recognition.
+    bool batchRunning_ = false;
+    bool batchStopRequested_ = false;
+    int batchImagesDone_ = 0;
 
     std::function<QImage()> grabScreen_;
     CaptureOverlay* overlay_ = nullptr;
