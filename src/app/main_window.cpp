@@ -119,6 +119,7 @@ void MainWindow::connectHandlers() {
     connectSpecialKindButtons();
     connectTableButtons();
     connectFolderButton();
+    connectClipboardMonitor();
     connect(relabelTimer_, &QTimer::timeout, this, [this] { relabelSourcePrompt(); });
     connect(button(kLocalImageButton), &QAbstractButton::clicked, this,
             [this] { onLocalImageClicked(); });

@@ -67,6 +67,11 @@ class MainWindow : public QWidget, public RecognitionUi {
     void setScreenSource(std::function<QImage()> grabScreen) {
         grabScreen_ = std::move(grabScreen);
     }
+    // The clipboard monitor (clipboard_monitor.cpp): the click handler of its box, and one tick
+    // of its timer, which hands a new clipboard text containing "http" to web recognition.
+    void toggleClipboardMonitor();
+    void pollClipboard();
+
     // The overlay while one is open.
     CaptureOverlay* openOverlay() const { return overlay_; }
 
@@ -89,6 +94,7 @@ class MainWindow : public QWidget, public RecognitionUi {
     // Folder batch recognition (folder_batch_window.cpp). While a batch runs, the folder button
     // stops it after the current image.
     void connectFolderButton();
+    void connectClipboardMonitor();
     void recognizeFolder();
     // One pass over the entries of `folder` (with its trailing separator) matching `pattern`;
     // false when the user stopped the batch.
@@ -129,6 +135,10 @@ class MainWindow : public QWidget, public RecognitionUi {
     QTimer* relabelTimer_ = nullptr;
     QTimer* clipboardTimer_ = nullptr;
 
+    // A recognition started by a clipboard tick is running; further ticks start nothing.
+    bool clipboardRecognitionRunning_ = false;
+    // The clipboard text the last tick looked at, so an unchanged clipboard costs one comparison.
+    QString lastPolledClipboard_;
     // The running folder batch: whether one runs, whether the user asked it to stop, and how many
     // images it has handed to recognition.
     bool batchRunning_ = false;
