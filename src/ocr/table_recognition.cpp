@@ -14,8 +14,6 @@ bool contains(std::string_view text, std::string_view marker) {
     return text.find(marker) != std::string_view::npos;
 }
 
-constexpr std::string_view kEchoPrefix = "返回识别结果为：";
-
 // The answer with its double quotes as apostrophes, the form the request id is searched in.
 void quotesToApostrophes(std::string& text) {
     replaceAll(text, "\"", "'");
@@ -65,12 +63,8 @@ void submitTableRequest(RecognitionContext& context, std::string_view sourceKind
         recoverInvalidToken(context);
         return;
     }
-    if (context.ui.isChecked(control::kEchoBox)) {
-        context.ui.showMessage(std::string(kEchoPrefix) + state.responseText + "\r\n" +
-                                   std::string(sourceKind) + "\r\n" + source + "\r\n" +
-                                   std::string(mode),
-                               message_style::kPlain);
-    }
+    echoAnswer(context, state.responseText + "\r\n" + std::string(sourceKind) + "\r\n" + source +
+                            "\r\n" + std::string(mode));
     if (contains(state.responseText, service::kRequestIdMarker)) {
         state.tableRequestId = textBetween(state.responseText, "request_id':'", "'");
     }
@@ -90,12 +84,8 @@ void fetchTableResult(RecognitionContext& context) {
     state.responseJson.parse(state.responseText);
     quotesToApostrophes(state.responseText);
     const std::string progress = resultMember(state, service::kMemberPercent);
-    if (ui.isChecked(control::kEchoBox)) {
-        ui.showMessage(std::string(kEchoPrefix) + state.responseText + "\r\n" +
-                           state.tableRequestId + "\r\n输出类型：" + std::string(resultType) +
-                           "\r\n完成进度：" + progress,
-                       message_style::kPlain);
-    }
+    echoAnswer(context, state.responseText + "\r\n" + state.tableRequestId + "\r\n输出类型：" +
+                            std::string(resultType) + "\r\n完成进度：" + progress);
     const std::string& answer = state.responseText;
     if (contains(answer, service::kTableNotStarted)) {
         ui.showMessage(requestIdLead(state.tableRequestId) + " 未开始，请稍等几秒后重试",

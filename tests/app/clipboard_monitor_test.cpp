@@ -23,20 +23,9 @@ const QString kQuestion = QStringLiteral(
     "开启监视剪贴板url后，只要复制了包含有http的网址，软件就会自动进行文字识别。\n\n"
     "是否确定开启[监视剪贴板url]？");
 
-class ClipboardMonitor : public StandInWindowTest {
+class ClipboardMonitor : public RecordedBoxesWindowTest {
   protected:
-    ClipboardMonitor() {
-        dialogs::setObserver([this](const dialogs::ShownBox& box) {
-            shown_.push_back(box);
-            if (onBox_) {
-                onBox_(box);
-            }
-        });
-        // Every message box is answered at once: OK, unless a test says otherwise.
-        dialogs::presetMessageAnswers(std::deque<MessageResult>(20, kMessageOk));
-        start();
-        QApplication::clipboard()->clear();
-    }
+    ClipboardMonitor() { QApplication::clipboard()->clear(); }
 
     void copy(const QString& text) { QApplication::clipboard()->setText(text); }
     void copyAndPoll(const QString& text) {
@@ -51,9 +40,6 @@ class ClipboardMonitor : public StandInWindowTest {
     QString address(const char* name) const {
         return QString::fromStdString(service_.url(std::string("/") + name));
     }
-
-    std::vector<dialogs::ShownBox> shown_;
-    std::function<void(const dialogs::ShownBox&)> onBox_;
 };
 
 TEST_F(ClipboardMonitor, ANewAddressIsRecognisedOnce) {

@@ -46,19 +46,10 @@ int occurrences(const std::string& text, std::string_view word) {
     return count;
 }
 
-class FolderBatch : public StandInWindowTest {
+class FolderBatch : public RecordedBoxesWindowTest {
   protected:
     FolderBatch() : folder_(runDirectory_ / pathFromUtf8("图片 夹")) {
         fs::create_directory(folder_);
-        dialogs::setObserver([this](const dialogs::ShownBox& box) {
-            shown_.push_back(box);
-            if (onBox_) {
-                onBox_(box);
-            }
-        });
-        // Every message box is answered at once: OK.
-        dialogs::presetMessageAnswers(std::deque<MessageResult>(20, kMessageOk));
-        start();
         window_->setChecked(control::kDelayBox, false);
     }
 
@@ -98,8 +89,6 @@ class FolderBatch : public StandInWindowTest {
     }
 
     fs::path folder_;
-    std::vector<dialogs::ShownBox> shown_;
-    std::function<void(const dialogs::ShownBox&)> onBox_;
 };
 
 TEST_F(FolderBatch, OnlyTheCheckedExtensionsAreTakenInTheirPassOrder) {
