@@ -55,6 +55,8 @@ class QuietUi final : public RecognitionUi {
     MessageResult showMessage(std::string_view, int, std::string_view) override {
         return kMessageOk;
     }
+    void putOnClipboard(std::string_view) override {}
+    void openInBrowser(std::string_view) override {}
     std::string output;
 };
 

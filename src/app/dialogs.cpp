@@ -1,10 +1,12 @@
 #include "app/dialogs.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace lumora::dialogs {
 namespace {
@@ -19,6 +21,8 @@ struct TextAnswer {
 };
 std::deque<TextAnswer> textAnswers;
 std::deque<TextAnswer> fileAnswers;
+std::deque<TextAnswer> folderAnswers;
+std::function<void(const QString&)> browserHook;
 
 std::deque<TextAnswer> toTextAnswers(const std::deque<std::optional<QString>>& answers) {
     std::deque<TextAnswer> converted;
@@ -185,6 +189,36 @@ std::optional<QString> openFile(const QString& filter) {
     return path;
 }
 
+std::optional<QString> chooseFolder(const QString& title) {
+    if (observer) {
+        observer({title, -3, title, QString()});
+    }
+    if (!folderAnswers.empty()) {
+        return takeAnswer(folderAnswers);
+    }
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, title);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void openInBrowser(const QString& url) {
+    if (browserHook) {
+        browserHook(url);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+void presetFolderAnswers(std::deque<std::optional<QString>> answers) {
+    folderAnswers = toTextAnswers(answers);
+}
+
+void setBrowserHook(std::function<void(const QString&)> hook) {
+    browserHook = std::move(hook);
+}
+
 void presetFileAnswers(std::deque<std::optional<QString>> answers) {
     fileAnswers = toTextAnswers(answers);
 }
@@ -205,7 +239,9 @@ void clearPresets() {
     messageAnswers.clear();
     textAnswers.clear();
     fileAnswers.clear();
+    folderAnswers.clear();
     observer = nullptr;
+    browserHook = nullptr;
 }
 
 }  // namespace lumora::dialogs

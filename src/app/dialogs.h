@@ -23,6 +23,13 @@ std::optional<QString> askText(const QString& prompt, const QString& title,
 // ("图片文件(*.jpg)|*.jpg|任意文件（*.*）|*.*"). Nothing when the user cancels.
 std::optional<QString> openFile(const QString& filter);
 
+// A modal folder-browse dialog with `title`. Nothing when the user cancels.
+std::optional<QString> chooseFolder(const QString& title);
+
+// Opens a web address in the default browser (never through a shell), or hands it to the hook
+// a test has set.
+void openInBrowser(const QString& url);
+
 // Test seams: answers given in advance are used, in order, instead of showing a box. Every box
 // asked for, answered in advance or not, is passed to the observer, if one is set.
 struct ShownBox {
@@ -34,6 +41,8 @@ struct ShownBox {
 void presetMessageAnswers(std::deque<MessageResult> answers);
 void presetTextAnswers(std::deque<std::optional<QString>> answers);
 void presetFileAnswers(std::deque<std::optional<QString>> answers);
+void presetFolderAnswers(std::deque<std::optional<QString>> answers);
+void setBrowserHook(std::function<void(const QString&)> hook);
 void setObserver(std::function<void(const ShownBox&)> observer);
 void clearPresets();
 

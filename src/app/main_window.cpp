@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -116,6 +117,9 @@ void MainWindow::connectHandlers() {
             [this] { onTickBoxClicked(control::kDelayBox, setting::kDelay); });
 
     connectSpecialKindButtons();
+    connectTableButtons();
+    connectFolderButton();
+    connectClipboardMonitor();
     connect(relabelTimer_, &QTimer::timeout, this, [this] { relabelSourcePrompt(); });
     connect(button(kLocalImageButton), &QAbstractButton::clicked, this,
             [this] { onLocalImageClicked(); });
@@ -223,6 +227,14 @@ void MainWindow::appendOutput(std::string_view text) {
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(forDisplay(text));
     output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+}
+
+void MainWindow::putOnClipboard(std::string_view text) {
+    QApplication::clipboard()->setText(qtext(text));
+}
+
+void MainWindow::openInBrowser(std::string_view url) {
+    dialogs::openInBrowser(qtext(url));
 }
 
 void MainWindow::setTopmost(bool on) {

@@ -46,6 +46,8 @@ class MainWindow : public QWidget, public RecognitionUi {
     void appendOutput(std::string_view text) override;
     MessageResult showMessage(std::string_view text, int style,
                               std::string_view caption = {}) override;
+    void putOnClipboard(std::string_view text) override;
+    void openInBrowser(std::string_view url) override;
 
     // The image-source prompt: an Abort/Retry/Ignore box whose buttons the relabel timer renames
     // to "取消识别(&E)", "本地图片(&B)" and "网络图片(&W)" while it shows.
@@ -66,6 +68,11 @@ class MainWindow : public QWidget, public RecognitionUi {
     void setScreenSource(std::function<QImage()> grabScreen) {
         grabScreen_ = std::move(grabScreen);
     }
+    // The clipboard monitor (clipboard_monitor.cpp): the click handler of its box, and one tick
+    // of its timer, which hands a new clipboard text containing "http" to web recognition.
+    void toggleClipboardMonitor();
+    void pollClipboard();
+
     // The overlay while one is open.
     CaptureOverlay* openOverlay() const { return overlay_; }
 
@@ -85,6 +92,20 @@ class MainWindow : public QWidget, public RecognitionUi {
     // The buttons of the special kinds (special_buttons.cpp).
     void connectSpecialKindButtons();
     void onSpecialKindClicked(const SpecialKindButton& kind);
+    // Folder batch recognition (folder_batch_window.cpp). While a batch runs, the folder button
+    // stops it after the current image.
+    void connectFolderButton();
+    void connectClipboardMonitor();
+    void recognizeFolder();
+    // One pass over the entries of `folder` (with its trailing separator) matching `pattern`;
+    // false when the user stopped the batch.
+    bool recognizeFolderPattern(const std::string& folder, std::string_view pattern);
+    void setModeBoxesEnabled(bool enabled);
+    // Waits `ms` milliseconds while handling the window's events; a stop request ends it early.
+    void waitHandlingEvents(int ms);
+    // The two table buttons (table_buttons.cpp).
+    void connectTableButtons();
+    void recognizeTable();
 
     void onTextStored(std::string_view settingKey, const QString& text);
     void onDelayChanged(const QString& text);
@@ -117,6 +138,16 @@ class MainWindow : public QWidget, public RecognitionUi {
 
     // The hidden label the hotkey's presses are announced to.
     HotkeyFeedbackLabel* hotkeyFeedback_ = nullptr;
+    // A recognition started by a clipboard tick is running; further ticks start nothing.
+    bool clipboardRecognitionRunning_ = false;
+    // The clipboard text the last tick looked at, so an unchanged clipboard costs one comparison.
+    QString lastPolledClipboard_;
+    // The running folder batch: whether one runs, whether the user asked it to stop, and how many
+    // images it has handed to recognition.
+    bool batchRunning_ = false;
+    bool batchStopRequested_ = false;
+    int batchImagesDone_ = 0;
+
     std::function<QImage()> grabScreen_;
     CaptureOverlay* overlay_ = nullptr;
     // The combination that is registered, kept to fall back on when a change is refused.

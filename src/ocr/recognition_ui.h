@@ -43,6 +43,10 @@ class RecognitionUi {
     // A modal message box; an empty caption means "信息：".
     virtual MessageResult showMessage(std::string_view text, int style,
                                       std::string_view caption = {}) = 0;
+    // Puts a text on the system clipboard.
+    virtual void putOnClipboard(std::string_view text) = 0;
+    // Opens a web address in the default browser; never through a shell.
+    virtual void openInBrowser(std::string_view url) = 0;
 };
 
 }  // namespace lumora

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -110,6 +112,26 @@ class StandInWindowTest : public WindowTest {
 
   private:
     HttpLimits savedLimits_;
+};
+
+// A started window over the stand-in whose boxes are recorded in `shown_` and passed to `onBox_`
+// (where a test acts while a box shows), and whose message boxes are answered OK at once unless a
+// test presets other answers.
+class RecordedBoxesWindowTest : public StandInWindowTest {
+  protected:
+    RecordedBoxesWindowTest() {
+        dialogs::setObserver([this](const dialogs::ShownBox& box) {
+            shown_.push_back(box);
+            if (onBox_) {
+                onBox_(box);
+            }
+        });
+        dialogs::presetMessageAnswers(std::deque<MessageResult>(20, kMessageOk));
+        start();
+    }
+
+    std::vector<dialogs::ShownBox> shown_;
+    std::function<void(const dialogs::ShownBox&)> onBox_;
 };
 
 // The open-file filter of every image button, as the dialog is asked for it.

@@ -17,7 +17,7 @@ RecordingUi::RecordingUi() {
     for (std::string_view box :
          {kAccurateBox, kKeyModeBox, kSaveResultBox, kDetectDirectionBox, kTopmostBox,
           kWatchClipboardBox, kEchoBox, kPureValuesBox, kIncrementalSaveBox, kUtf8Box, kAnsiBox,
-          kPngBox, kBmpBox, kJpgBox, kJpegBox, kHandwrittenBox}) {
+          kPngBox, kBmpBox, kJpgBox, kJpegBox, kHandwrittenBox, kTableDownloadRadio}) {
         checks.emplace(box, false);
     }
     texts.emplace(kDelayEdit, "200");

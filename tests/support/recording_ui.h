@@ -33,6 +33,8 @@ class RecordingUi final : public RecognitionUi {
     void appendOutput(std::string_view text) override;
     MessageResult showMessage(std::string_view text, int style,
                               std::string_view caption = {}) override;
+    void putOnClipboard(std::string_view text) override { clipboard = text; }
+    void openInBrowser(std::string_view url) override { openedUrls.emplace_back(url); }
 
     // Only the texts of the recorded messages, in order.
     std::vector<std::string> messageTexts() const;
@@ -42,6 +44,8 @@ class RecordingUi final : public RecognitionUi {
     std::string output;
     std::vector<ShownMessage> messages;
     std::deque<MessageResult> answers;
+    std::string clipboard;
+    std::vector<std::string> openedUrls;
 };
 
 }  // namespace lumora::test
