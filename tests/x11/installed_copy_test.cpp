@@ -52,13 +52,33 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return false;
 }
 
+// What xdotool prints for these arguments, trimmed; empty when it fails.
+QString xdotoolOutput(const QStringList& arguments) {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    if (!run.waitForFinished(5000) || run.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(run.readAllStandardOutput().trimmed());
+}
+
+// The visible windows of the process whose name matches, one id a line.
+QString visibleWindows(qint64 pid, const char* namePattern) {
+    return xdotoolOutput(
+        {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", namePattern});
+}
+
 // Whether xdotool finds a visible window of the process whose name matches.
 bool visibleWindow(qint64 pid, const char* namePattern) {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", namePattern});
-    return search.waitForFinished(5000) && search.exitCode() == 0 &&
-           !search.readAllStandardOutput().trimmed().isEmpty();
+    return !visibleWindows(pid, namePattern).isEmpty();
+}
+
+// Whether a visible window of the process whose name matches has the keyboard focus. The
+// program asks for it once it has taken in that its window is mapped, so input sent from then
+// on reaches a window that is ready for it.
+bool focusedWindow(qint64 pid, const char* namePattern) {
+    const QString found = visibleWindows(pid, namePattern);
+    return !found.isEmpty() && found.split('\n').contains(xdotoolOutput({"getwindowfocus"}));
 }
 
 class FileLocationsOnDisk : public ::testing::Test {
@@ -111,7 +131,7 @@ class FileLocationsOnDisk : public ::testing::Test {
     // Alt+A, a drag and a double-click: one capture, recognised by the stand-in.
     void captureOnce() {
         ASSERT_TRUE(xdotool({"key", "alt+a"}));
-        ASSERT_TRUE(eventually([&] { return visibleWindow(program_.processId(), "^截图识别$"); }))
+        ASSERT_TRUE(eventually([&] { return focusedWindow(program_.processId(), "^截图识别$"); }))
             << "Alt+A opened no overlay";
         ASSERT_TRUE(xdotool({"mousemove", "300", "200", "mousedown", "1", "mousemove", "400", "250",
                              "mousemove", "500", "300", "mouseup", "1"}));
