@@ -53,9 +53,9 @@ void MainWindow::toggleClipboardMonitor() {
 }
 
 void MainWindow::pollClipboard() {
-    // A tick while a message box of the running recognition waits would see the same text as
-    // new, since it is recorded only when the recognition returns.
-    if (clipboardRecognitionRunning_) {
+    // Nothing starts while a recognition runs; its text is looked at by the first tick after, and
+    // a text being recognised is recorded only when that recognition returns.
+    if (recognitionRunning_) {
         return;
     }
     const QString current = QApplication::clipboard()->text();
@@ -67,10 +67,10 @@ void MainWindow::pollClipboard() {
     if (!isNewClipboardAddress(state_.seenClipboardText, text)) {
         return;
     }
-    clipboardRecognitionRunning_ = true;
-    recognizeGeneralUrl(context_, text);
-    state_.seenClipboardText += text;
-    clipboardRecognitionRunning_ = false;
+    runAlone([&] {
+        recognizeGeneralUrl(context_, text);
+        state_.seenClipboardText += text;
+    });
 }
 
 }  // namespace lumora

@@ -13,6 +13,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
+#include "app/request_waiter.h"
 #include "net/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/folder_batch.h"
@@ -42,9 +43,9 @@ int integerOf(const QString& text) {
 void MainWindow::connectFolderButton() {
     connect(button(control::kFolderButton), &QAbstractButton::clicked, this, [this] {
         if (batchRunning_) {
-            batchStopRequested_ = true;
+            stopFolderBatch();
         } else {
-            recognizeFolder();
+            runAlone([this] { recognizeFolder(); });
         }
     });
 }
@@ -114,6 +115,11 @@ bool MainWindow::recognizeFolderPattern(const std::string& folder, std::string_v
                                          std::to_string(i + 1) + "/" +
                                          std::to_string(names.size()) + " 张");
         recognizeBatchImage(context_, folder + names[i], mode);
+        // An image whose request was stopped (Esc or the stop button) is not done, and the batch
+        // ends with it.
+        if (requestWaiter_->cutShort()) {
+            return false;
+        }
         ++batchImagesDone_;
         if (isChecked(control::kDelayBox)) {
             waitHandlingEvents(integerOf(lineEdit(control::kDelayEdit)->text()));
@@ -126,6 +132,11 @@ bool MainWindow::recognizeFolderPattern(const std::string& folder, std::string_v
         appendOutput(batchPassDoneLine(folder, pattern));
     }
     return true;
+}
+
+void MainWindow::stopFolderBatch() {
+    batchStopRequested_ = true;
+    requestWaiter_->stopRequests();
 }
 
 void MainWindow::setModeBoxesEnabled(bool enabled) {

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/dialogs.h"
+#include "app/request_waiter.h"
 #include "capture/hotkey_notification.h"
 #include "capture/hotkey_registrar.h"
 #include "capture/screen_picture.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(const WindowLayout& layout, RecognitionState& state, Sett
     move(layout_.window.topLeft());
     buildControls();
     connectHandlers();
+    installRequestWaiter();
 }
 
 QAbstractButton* MainWindow::button(std::string_view name) const {
@@ -122,9 +124,9 @@ void MainWindow::connectHandlers() {
     connectClipboardMonitor();
     connect(relabelTimer_, &QTimer::timeout, this, [this] { relabelSourcePrompt(); });
     connect(button(kLocalImageButton), &QAbstractButton::clicked, this,
-            [this] { onLocalImageClicked(); });
+            [this] { runAlone([this] { onLocalImageClicked(); }); });
     connect(button(kWebImageButton), &QAbstractButton::clicked, this,
-            [this] { onWebImageClicked(); });
+            [this] { runAlone([this] { onWebImageClicked(); }); });
 
     connect(button(kCaptureButton), &QAbstractButton::clicked, this, [this] { startCapture(); });
     hotkeyFeedback_->onPressed = [this] { startCapture(); };

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ namespace lumora {
 class CaptureOverlay;
 class HotkeyFeedbackLabel;
 class HotkeyRegistrar;
+class RequestWaiter;
 class SettingsFile;
 struct SpecialKindButton;
 
@@ -34,6 +36,7 @@ class MainWindow : public QWidget, public RecognitionUi {
     MainWindow(const WindowLayout& layout, RecognitionState& state, SettingsFile& settings,
                HotkeyRegistrar& hotkeys, std::filesystem::path runDirectory,
                QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Runs once, after the window has been made and before it is shown: registers the capture
     // hotkey, sets the state's start values and restores the stored options.
@@ -76,11 +79,22 @@ class MainWindow : public QWidget, public RecognitionUi {
     // The overlay while one is open.
     CaptureOverlay* openOverlay() const { return overlay_; }
 
+    // A request of a recognition is in flight: the window shows it and Esc stops it.
+    bool requestInFlight() const;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Runs one recognition road unless one is already running: every button, the hotkey and the
+    // clipboard monitor start theirs through here, so a click while a request waits does nothing.
+    void runAlone(const std::function<void()>& recognition);
+    // Shows in the hint label and with the cursor that a request waits, and takes it away again.
+    void showRequestBusy(bool busy);
+    void installRequestWaiter();
     void buildControls();
     void connectHandlers();
     void setTopmost(bool on);
@@ -100,6 +114,8 @@ class MainWindow : public QWidget, public RecognitionUi {
     // One pass over the entries of `folder` (with its trailing separator) matching `pattern`;
     // false when the user stopped the batch.
     bool recognizeFolderPattern(const std::string& folder, std::string_view pattern);
+    // Ends the running batch: the request in flight at once, else before the next image.
+    void stopFolderBatch();
     void setModeBoxesEnabled(bool enabled);
     // Waits `ms` milliseconds while handling the window's events; a stop request ends it early.
     void waitHandlingEvents(int ms);
@@ -121,7 +137,9 @@ class MainWindow : public QWidget, public RecognitionUi {
     void onSymbolClicked();
     void onLocalImageClicked();
     void onWebImageClicked();
+    void captureAndRecognize();
     void onRegionCaptured(const QImage& region);
+    void recognizeRegion(const QImage& region);
     void letScreenSettle();
 
     QAbstractButton* button(std::string_view name) const;
@@ -138,8 +156,6 @@ class MainWindow : public QWidget, public RecognitionUi {
 
     // The hidden label the hotkey's presses are announced to.
     HotkeyFeedbackLabel* hotkeyFeedback_ = nullptr;
-    // A recognition started by a clipboard tick is running; further ticks start nothing.
-    bool clipboardRecognitionRunning_ = false;
     // The clipboard text the last tick looked at, so an unchanged clipboard costs one comparison.
     QString lastPolledClipboard_;
     // The running folder batch: whether one runs, whether the user asked it to stop, and how many
@@ -147,6 +163,15 @@ class MainWindow : public QWidget, public RecognitionUi {
     bool batchRunning_ = false;
     bool batchStopRequested_ = false;
     int batchImagesDone_ = 0;
+
+    std::unique_ptr<RequestWaiter> requestWaiter_;
+    bool recognitionRunning_ = false;
+    // The region of the open overlay is being recognised; a second double-click waits for it.
+    bool regionRecognitionRunning_ = false;
+    // The user closed the window while a recognition ran: it closes once that has ended.
+    bool closeRequested_ = false;
+    QString hintBeforeBusy_;
+    QString busyHint_;
 
     std::function<QImage()> grabScreen_;
     CaptureOverlay* overlay_ = nullptr;

@@ -42,10 +42,15 @@ int hotkeyModifiersOf(Qt::KeyboardModifiers modifiers) {
 }  // namespace
 
 void MainWindow::startCapture() {
-    // One overlay at a time: a second would freeze the first one as its screen.
-    if (overlay_) {
+    // One overlay at a time: a second would freeze the first one as its screen. And no capture
+    // while another recognition runs.
+    if (overlay_ || recognitionRunning_) {
         return;
     }
+    runAlone([this] { captureAndRecognize(); });
+}
+
+void MainWindow::captureAndRecognize() {
     if (!checkRecognitionOptions(context_)) {
         return;
     }
@@ -75,7 +80,7 @@ void MainWindow::letScreenSettle() {
     wait.exec();
 }
 
-void MainWindow::onRegionCaptured(const QImage& region) {
+void MainWindow::recognizeRegion(const QImage& region) {
     show();
     // A real PNG under the ".png" name, and a name of its own for every capture.
     const std::filesystem::path path = newCapturePath(context_.runDirectory, unixTimeText(true));

@@ -53,7 +53,7 @@ const SpecialKindButton kSpecialKindButtons[] = {
 void MainWindow::connectSpecialKindButtons() {
     for (const SpecialKindButton& kind : kSpecialKindButtons) {
         connect(button(kind.objectName), &QAbstractButton::clicked, this,
-                [this, &kind] { onSpecialKindClicked(kind); });
+                [this, &kind] { runAlone([this, &kind] { onSpecialKindClicked(kind); }); });
     }
 }
 

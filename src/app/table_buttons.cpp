@@ -22,9 +22,9 @@ constexpr const char* kSampleTableUrl = "https://example.com/lumora-samples/tabl
 
 void MainWindow::connectTableButtons() {
     connect(button(control::kTableButton), &QAbstractButton::clicked, this,
-            [this] { recognizeTable(); });
+            [this] { runAlone([this] { recognizeTable(); }); });
     connect(button(control::kTableResultButton), &QAbstractButton::clicked, this,
-            [this] { fetchTableResult(context_); });
+            [this] { runAlone([this] { fetchTableResult(context_); }); });
 }
 
 void MainWindow::recognizeTable() {

@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "net/text_helpers.h"
+#include "net/transfer_waiter.h"
 
 namespace lumora {
 namespace {
@@ -48,6 +50,43 @@ CookieStore& cookieStore() {
     (void)initialised;
     static CookieStore store;
     return store;
+}
+
+// How often a transfer looks at its stop flag while nothing arrives.
+constexpr int kStopCheckMs = 25;
+
+// Runs the exchange; between short waits it looks at the stop flag, so a stop ends it at once
+// whatever the server does. The limits on connecting and stalling hold as before.
+CURLcode performStoppable(CURL* curl, const std::atomic<bool>& stopRequested) {
+    CURLM* multi = curl_multi_init();
+    if (!multi) {
+        return CURLE_OUT_OF_MEMORY;
+    }
+    curl_multi_add_handle(multi, curl);
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (stopRequested.load()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        if (running > 0) {
+            curl_multi_poll(multi, nullptr, 0, kStopCheckMs, nullptr);
+        }
+    }
+    int pending = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &pending)) {
+        if (message->msg == CURLMSG_DONE && result == CURLE_OK) {
+            result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
 }
 
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* target) {
@@ -310,8 +349,16 @@ Bytes httpRequest(HttpExchange& exchange) {
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &collectHeaderLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange.responseHeaders);
 
-    // The result is not examined: a refused, broken or stalled exchange returns what was read.
-    curl_easy_perform(curl);
+    // A refused, broken or stalled exchange returns what was read; a stopped one returns nothing,
+    // so that it ends as an empty answer does.
+    CURLcode result = CURLE_OK;
+    runTransfer([&](const std::atomic<bool>& stopRequested) {
+        result = performStoppable(curl, stopRequested);
+    });
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        exchange.responseHeaders.clear();
+        return {};
+    }
 
     std::size_t at = 0;
     while ((at = findCaseInsensitive(exchange.responseHeaders, "set-cookie", at)) !=

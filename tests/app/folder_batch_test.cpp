@@ -4,13 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "ocr/control_names.h"
 #include "ocr/recognition_state.h"
 #include "ocr/service.h"
+#include "support/held_answer.h"
 #include "support/stand_in_service.h"
 #include "window_fixture.h"
 
@@ -272,6 +273,56 @@ TEST_F(FolderBatch, TheFolderButtonStopsTheBatchBetweenImages) {
     EXPECT_TRUE(modeBoxesEnabled());
 }
 
+// The second of three images is held by a slow service; `stop` runs while its request waits.
+class FolderBatchStoppedInARequest : public FolderBatch,
+                                     public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FolderBatchStoppedInARequest, EndsTheRequestAndTheBatchWithoutItsImage) {
+    const bool byEsc = GetParam();
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        writeFile(name, std::string(1, name[0]));
+    }
+    check(control::kJpgBox, true);
+    check(control::kSaveResultBox, true);
+    check(control::kTimestampBox, false);
+    test::HeldAnswer held;
+    const std::string answer(test::answers::kDemoGeneral);
+    service_.server.handle(std::string(service::kDemoPath),
+                           [&held, answer, heldReply = held.handler(Reply::text(200, answer))](
+                               const RecordedRequest& request) {
+                               return request.body.find(demoBodyMarkOf('b')) != std::string::npos
+                                          ? heldReply(request)
+                                          : Reply::text(200, answer);
+                           });
+    const auto acted = whileRequestWaits(
+        *window_,
+        [&] {
+            if (byEsc) {
+                QTest::keyClick(window_.get(), Qt::Key_Escape);
+            } else {
+                folderButton()->click();
+            }
+        },
+        [&] { return demoBodies().size() == 2; });
+    runBatch();
+
+    ASSERT_TRUE(*acted);
+    EXPECT_EQ(held.answered(), 0);
+    EXPECT_EQ(demoBodies().size(), 2u);
+    EXPECT_NE(output().find("，已识别1张图片\r\n"), std::string::npos) << output();
+    const std::vector<fs::path> saved(
+        fs::directory_iterator(runDirectory_ / pathFromUtf8("文字识别结果")), {});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_NE(utf8FromPath(saved[0].filename()).find("a.jpg"), std::string::npos);
+    EXPECT_EQ(folderButton()->text(), QStringLiteral("识别整个文件夹"));
+    EXPECT_TRUE(modeBoxesEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FolderBatchStoppedInARequest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ByEsc" : "ByStopButton");
+                         });
+
 TEST_F(FolderBatch, AwkwardEntriesEachGetTheirOwnRecognition) {
     writeFile("zero.jpg", "");
     writeFile("with space.jpg", "a");
@@ -296,13 +347,10 @@ TEST_F(FolderBatch, AFolderOfFiveHundredImagesCompletes) {
         writeFile("img" + std::to_string(i) + ".png", "a");
     }
     check(control::kPngBox, true);
-    const auto begin = std::chrono::steady_clock::now();
     runBatch();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
 
+    // Its pace is a figure of bench_folder_batch.
     EXPECT_EQ(demoBodies().size(), static_cast<std::size_t>(kImages));
-    std::cout << "[ figure ] " << kImages << " images in " << took.count()
-              << " s: " << kImages / took.count() << " images/s against the stand-in, no delay\n";
 }
 
 }  // namespace

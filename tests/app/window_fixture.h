@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <QTimer>
+
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "capture/hotkey_registrar.h"
@@ -133,6 +135,24 @@ class RecordedBoxesWindowTest : public StandInWindowTest {
     std::vector<dialogs::ShownBox> shown_;
     std::function<void(const dialogs::ShownBox&)> onBox_;
 };
+
+// Runs `action` once, from inside the window's wait, as soon as a request is in flight and `ready`
+// (when given) holds. The flag returned tells whether it ran.
+inline std::shared_ptr<bool> whileRequestWaits(MainWindow& window, std::function<void()> action,
+                                               std::function<bool()> ready = {}) {
+    auto acted = std::make_shared<bool>(false);
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, poll, [&window, poll, acted, action, ready] {
+        if (window.requestInFlight() && (!ready || ready())) {
+            poll->stop();
+            poll->deleteLater();
+            *acted = true;
+            action();
+        }
+    });
+    poll->start(5);
+    return acted;
+}
 
 // The open-file filter of every image button, as the dialog is asked for it.
 inline const QString kImageFileFilter =
