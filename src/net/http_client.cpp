@@ -89,11 +89,56 @@ CURLcode performStoppable(CURL* curl, const std::atomic<bool>& stopRequested) {
     return result;
 }
 
+// The body read so far, and whether the answer outgrew kMaxAnswerBytes.
+struct AnswerBody {
+    Bytes bytes;
+    bool tooLarge = false;
+};
+
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* target) {
-    auto* body = static_cast<Bytes*>(target);
+    auto* body = static_cast<AnswerBody*>(target);
     const std::size_t length = size * count;
-    body->insert(body->end(), data, data + length);
+    if (length > kMaxAnswerBytes - body->bytes.size()) {
+        body->tooLarge = true;
+        return 0;  // ends the transfer
+    }
+    body->bytes.insert(body->bytes.end(), data, data + length);
     return length;
+}
+
+// Why an exchange brought no complete answer, in the user's words.
+std::string failureReason(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return "找不到这个主机";
+        case CURLE_COULDNT_CONNECT:
+            return "连接被拒绝";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "等待超时";
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return "服务器证书验证失败";
+        case CURLE_SSL_CONNECT_ERROR:
+            return "安全连接失败";
+        case CURLE_GOT_NOTHING:
+            return "服务器没有回答就断开了";
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            return "回答中途断开";
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return "服务器的回答不是HTTP";
+        case CURLE_TOO_MANY_REDIRECTS:
+            return "转向次数过多";
+        default:
+            return curl_easy_strerror(code);
+    }
+}
+
+std::string failureLine(const std::string& host, CURLcode code) {
+    return "无法从" + host + "取得回答：" + failureReason(code) + "（curl " +
+           std::to_string(static_cast<int>(code)) + "）";
 }
 
 // Keeps the header block of the last response only: redirects and "100 Continue" each start a
@@ -278,17 +323,18 @@ Bytes httpRequest(HttpExchange& exchange) {
     const std::string agent = userAgentFor(exchange.headers);
     completeHeaderBlock(exchange.headers, exchange.url, exchange.cookies);
 
-    Bytes body;
+    AnswerBody body;
     exchange.responseHeaders.clear();
     exchange.cookiesOut.clear();
+    exchange.failure.clear();
 
     if (hasControlCharacter(exchange.url)) {
-        return body;
+        return {};
     }
     CurlRequest request;
     CURL* curl = request.handle();
     if (!curl) {
-        return body;
+        return {};
     }
     const std::string address = requestUrl(exchange.url, secure);
     const HttpLimits limits = httpLimits();
@@ -359,6 +405,14 @@ Bytes httpRequest(HttpExchange& exchange) {
         exchange.responseHeaders.clear();
         return {};
     }
+    if (body.tooLarge) {
+        exchange.responseHeaders.clear();
+        exchange.failure = "来自" + urlHost(address, true) + "的回答超过64 MB，已停止接收";
+        return {};
+    }
+    if (result != CURLE_OK) {
+        exchange.failure = failureLine(urlHost(address, true), result);
+    }
 
     std::size_t at = 0;
     while ((at = findCaseInsensitive(exchange.responseHeaders, "set-cookie", at)) !=
@@ -370,7 +424,7 @@ Bytes httpRequest(HttpExchange& exchange) {
     if (exchange.cookies) {
         exchange.cookiesOut = mergeCookies(*exchange.cookies, exchange.cookiesOut);
     }
-    return body;
+    return std::move(body.bytes);
 }
 
 Bytes httpRequest(const std::string& url, int method, const std::string& body) {

@@ -29,10 +29,18 @@ struct HttpExchange {
     bool noRedirect = false;
     Bytes bodyBytes;    // byte body; when empty on POST/HEAD it takes the bytes of `body`
     std::string proxy;  // "host:port"; empty means a direct connection
+    // Written back: why no complete answer came, as one short line naming the host and the
+    // reason; empty when one came. A stopped exchange leaves it empty too.
+    std::string failure;
 };
 
+// Far above any answer of the service or any picture it takes; an answer that grows past it (an
+// endless one, say) is cut off and counts as none.
+inline constexpr std::size_t kMaxAnswerBytes = 64u * 1024 * 1024;
+
 // One complete, blocking HTTP(S) exchange. Returns the response body, whatever the status; empty
-// bytes when no connection could be made. A broken or stalled transfer returns what was read.
+// bytes when no connection could be made. A broken or stalled transfer returns what was read; one
+// stopped by the user or longer than kMaxAnswerBytes returns nothing.
 Bytes httpRequest(HttpExchange& exchange);
 
 // The common call of the recognition code: default headers, a text body, nothing else.

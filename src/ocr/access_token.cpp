@@ -5,6 +5,7 @@
 #include "net/http_client.h"
 #include "net/response_text.h"
 #include "ocr/control_names.h"
+#include "ocr/service_request.h"
 #include "ocr/setting_keys.h"
 #include "settings/settings_file.h"
 
@@ -46,7 +47,7 @@ std::string fetchAccessToken(RecognitionContext& context, std::string_view apiKe
     const std::string url = context.apiUrl(service::kTokenPath) +
                             "?grant_type=client_credentials&client_id=" + percentEncode(apiKey) +
                             "&client_secret=" + percentEncode(secretKey) + "&";
-    const std::string answer = decodeResponseText(httpRequest(url, kHttpGet));
+    const std::string answer = decodeResponseText(fetchForRecognition(context, url));
 
     if (context.ui.isChecked(control::kEchoBox)) {
         context.ui.showMessage("获取ATK返回识别结果为：" + maskTokenAnswer(answer),

@@ -159,7 +159,7 @@ void recognizeGeneralUrl(RecognitionContext& context, const std::string& url) {
     }
     if (variant->path == service::kAccurateBasicPath) {
         // The accurate API takes image data only: the program fetches the image itself.
-        state.imageBase64 = base64OfDownload(state.imageUrl);
+        state.imageBase64 = base64OfDownload(context, state.imageUrl);
         state.requestBody =
             keyBody("image", state.imageBase64, variant->language, state.detectDirection);
     } else {

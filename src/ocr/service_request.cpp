@@ -4,6 +4,7 @@
 #include "net/file_io.h"
 #include "net/http_client.h"
 #include "net/response_text.h"
+#include "ocr/control_names.h"
 
 namespace lumora {
 
@@ -16,6 +17,36 @@ std::string demoUrl(const RecognitionContext& context) {
     return service::serviceUrl(context.hosts().demo, service::kDemoPath);
 }
 
+namespace {
+
+// Every line the hint label gets for a failed exchange starts so.
+constexpr std::string_view kFailurePrefix = "无法从";
+constexpr std::string_view kTooLargeMark = "的回答超过";
+
+bool showsExchangeFailure(std::string_view hint) {
+    return hint.starts_with(kFailurePrefix) ||
+           (hint.starts_with("来自") && hint.find(kTooLargeMark) != std::string_view::npos);
+}
+
+}  // namespace
+
+Bytes exchangeForRecognition(RecognitionContext& context, HttpExchange& exchange) {
+    Bytes answer = httpRequest(exchange);
+    if (!exchange.failure.empty()) {
+        context.ui.setText(control::kHintLabel, exchange.failure);
+    } else if (!answer.empty() && showsExchangeFailure(context.ui.text(control::kHintLabel))) {
+        context.ui.setText(control::kHintLabel, "");
+    }
+    return answer;
+}
+
+Bytes fetchForRecognition(RecognitionContext& context, const std::string& url) {
+    HttpExchange exchange;
+    exchange.url = url;
+    exchange.method = kHttpGet;
+    return exchangeForRecognition(context, exchange);
+}
+
 void postRequestBody(RecognitionContext& context, const std::string& url) {
     RecognitionState& state = context.state;
     HttpExchange exchange;
@@ -23,7 +54,7 @@ void postRequestBody(RecognitionContext& context, const std::string& url) {
     exchange.method = kHttpPost;
     // The body (megabytes for an image) is lent to the exchange rather than copied.
     exchange.body.swap(state.requestBody);
-    const Bytes answer = httpRequest(exchange);
+    const Bytes answer = exchangeForRecognition(context, exchange);
     exchange.body.swap(state.requestBody);
     state.responseText = decodeResponseText(answer);
 }
@@ -32,8 +63,8 @@ std::string base64OfFile(std::string_view path) {
     return base64Encode(readWholeFile(pathFromUtf8(path)).value_or(Bytes()));
 }
 
-std::string base64OfDownload(const std::string& url) {
-    return base64Encode(httpRequest(url, kHttpGet));
+std::string base64OfDownload(RecognitionContext& context, const std::string& url) {
+    return base64Encode(fetchForRecognition(context, url));
 }
 
 }  // namespace lumora

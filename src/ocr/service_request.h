@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/bytes.h"
+#include "net/http_client.h"
 #include "ocr/recognition_context.h"
 
 namespace lumora {
@@ -17,6 +19,12 @@ std::string keyModeUrl(const RecognitionContext& context, std::string_view path)
 // The demo endpoint, where every kind goes in demo mode.
 std::string demoUrl(const RecognitionContext& context);
 
+// One exchange of a recognition. When it brings no complete answer, the hint label says which host
+// failed and why; the next complete answer takes that line away again.
+Bytes exchangeForRecognition(RecognitionContext& context, HttpExchange& exchange);
+// The same for a plain GET.
+Bytes fetchForRecognition(RecognitionContext& context, const std::string& url);
+
 // Posts the state's request body to `url` and keeps the answer in responseText as program text.
 // A failed exchange leaves responseText empty.
 void postRequestBody(RecognitionContext& context, const std::string& url);
@@ -25,6 +33,6 @@ void postRequestBody(RecognitionContext& context, const std::string& url);
 // image is sent and the service's answer shows as an empty result.
 std::string base64OfFile(std::string_view path);
 // Base64 of the bytes a web address serves, for the APIs that take image data only.
-std::string base64OfDownload(const std::string& url);
+std::string base64OfDownload(RecognitionContext& context, const std::string& url);
 
 }  // namespace lumora

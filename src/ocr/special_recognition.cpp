@@ -52,7 +52,8 @@ std::string composeBody(RecognitionContext& context, const SpecialKind& kind, st
         }
         form.remove_prefix(open);
         if (form.starts_with(kImagePlaceholder)) {
-            state.imageBase64 = webSource ? base64OfDownload(imageRef) : base64OfFile(imageRef);
+            state.imageBase64 =
+                webSource ? base64OfDownload(context, imageRef) : base64OfFile(imageRef);
             appendPercentEncoded(body, state.imageBase64);
             form.remove_prefix(kImagePlaceholder.size());
         } else if (form.starts_with(kUrlPlaceholder)) {

@@ -53,7 +53,8 @@ void submitTableRequest(RecognitionContext& context, std::string_view sourceKind
     const std::string source = imageRef;
     state.tableRequestId.clear();
     state.resultText.clear();
-    state.imageBase64 = sourceKind == kSourceWeb ? base64OfDownload(source) : base64OfFile(source);
+    state.imageBase64 =
+        sourceKind == kSourceWeb ? base64OfDownload(context, source) : base64OfFile(source);
     state.requestBody = "image=";
     appendPercentEncoded(state.requestBody, state.imageBase64);
     state.requestBody += "&is_sync=false&request_type=excel";
