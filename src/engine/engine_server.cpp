@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <functional>
+
 #include "engine/access_tokens.h"
 #include "engine/kind_answers.h"
 #include "engine/rate_limiter.h"
@@ -19,6 +21,32 @@ constexpr ServiceError kUnsupportedMethod{3, "Unsupported openapi method"};
 
 void answerJson(httplib::Response& res, const Json& answer) {
     res.set_content(answer.dump(), kJsonType);
+}
+
+// A POST handler given the whole body. The body is read here rather than by the library, whose
+// own reading refuses form bodies above a few kilobytes.
+using BodyHandler =
+    std::function<void(const httplib::Request&, const std::string& body, httplib::Response&)>;
+
+void postWithBody(httplib::Server& server, std::string_view path, BodyHandler handler) {
+    server.Post(std::string(path),
+                [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
+                                               const httplib::ContentReader& reader) {
+                    std::string body;
+                    bool tooLarge = false;
+                    reader([&](const char* data, std::size_t length) {
+                        tooLarge = body.size() + length > kMaxRequestBytes;
+                        if (!tooLarge) {
+                            body.append(data, length);
+                        }
+                        return !tooLarge;
+                    });
+                    if (tooLarge) {
+                        answerJson(res, errorAnswer(errors::kImageSize));
+                        return;
+                    }
+                    handler(req, body, res);
+                });
 }
 
 // The query of a request as form fields (the token travels there, never in the body).
@@ -58,14 +86,17 @@ struct EngineServer::Impl {
           httpThreads(settings.httpThreads) {}
 
     void route();
-    void answerToken(const httplib::Request& req, httplib::Response& res);
+    void answerToken(const httplib::Request& req, const std::string& body, httplib::Response& res);
     // The token and the rate of a REST request; the error that refuses it, if any.
     std::optional<ServiceError> admitApiRequest(const httplib::Request& req);
     Json recognize(RecognitionKind kind, const FormFields& fields, std::string_view urlField);
-    void answerRest(const httplib::Request& req, httplib::Response& res, RecognitionKind kind);
-    void answerDemo(const httplib::Request& req, httplib::Response& res);
-    void answerTableRequest(const httplib::Request& req, httplib::Response& res);
-    void answerTableResult(const httplib::Request& req, httplib::Response& res);
+    void answerRest(const httplib::Request& req, const std::string& body, httplib::Response& res,
+                    RecognitionKind kind);
+    void answerDemo(const httplib::Request& req, const std::string& body, httplib::Response& res);
+    void answerTableRequest(const httplib::Request& req, const std::string& body,
+                            httplib::Response& res);
+    void answerTableResult(const httplib::Request& req, const std::string& body,
+                           httplib::Response& res);
     void answerWorkbook(const httplib::Request& req, httplib::Response& res);
 
     TextRecognizer& recognizer;
@@ -85,31 +116,25 @@ void EngineServer::Impl::route() {
     server.set_payload_max_length(kMaxRequestBytes);
     server.set_keep_alive_timeout(2);
 
-    auto token = [this](const httplib::Request& req, httplib::Response& res) {
-        answerToken(req, res);
+    server.Get(
+        std::string(service::kTokenPath),
+        [this](const httplib::Request& req, httplib::Response& res) { answerToken(req, {}, res); });
+    auto bind = [this](auto member) {
+        return [this, member](const httplib::Request& req, const std::string& body,
+                              httplib::Response& res) { (this->*member)(req, body, res); };
     };
-    server.Get(std::string(service::kTokenPath), token);
-    server.Post(std::string(service::kTokenPath), token);
+    postWithBody(server, service::kTokenPath, bind(&Impl::answerToken));
+    postWithBody(server, service::kDemoPath, bind(&Impl::answerDemo));
+    postWithBody(server, service::kTableRequestPath, bind(&Impl::answerTableRequest));
+    postWithBody(server, service::kTableResultPath, bind(&Impl::answerTableResult));
     for (const std::string_view path :
          {service::kGeneralBasicPath, service::kAccurateBasicPath, service::kHandwritingPath,
           service::kIdCardPath, service::kBankCardPath, service::kBusinessLicensePath}) {
         const RecognitionKind kind = *kindForPath(path);
-        server.Post(std::string(path),
-                    [this, kind](const httplib::Request& req, httplib::Response& res) {
-                        answerRest(req, res, kind);
-                    });
+        postWithBody(server, path,
+                     [this, kind](const httplib::Request& req, const std::string& body,
+                                  httplib::Response& res) { answerRest(req, body, res, kind); });
     }
-    server.Post(
-        std::string(service::kDemoPath),
-        [this](const httplib::Request& req, httplib::Response& res) { answerDemo(req, res); });
-    server.Post(std::string(service::kTableRequestPath),
-                [this](const httplib::Request& req, httplib::Response& res) {
-                    answerTableRequest(req, res);
-                });
-    server.Post(std::string(service::kTableResultPath),
-                [this](const httplib::Request& req, httplib::Response& res) {
-                    answerTableResult(req, res);
-                });
     server.Get(
         std::string(kWorkbookPath) + R"(([0-9a-f_]+)\.xlsx)",
         [this](const httplib::Request& req, httplib::Response& res) { answerWorkbook(req, res); });
@@ -130,10 +155,11 @@ void EngineServer::Impl::route() {
         });
 }
 
-void EngineServer::Impl::answerToken(const httplib::Request& req, httplib::Response& res) {
+void EngineServer::Impl::answerToken(const httplib::Request& req, const std::string& body,
+                                     httplib::Response& res) {
     FormFields fields = queryOf(req);
     if (req.method == "POST" && !fields.has("grant_type")) {
-        fields = FormFields(req.body);
+        fields = FormFields(body);
     }
     if (fields.value("grant_type") != "client_credentials") {
         answerJson(res, unsupportedGrantAnswer());
@@ -170,21 +196,22 @@ Json EngineServer::Impl::recognize(RecognitionKind kind, const FormFields& field
     return kindAnswer(kind, recognition.lines, fields.value("detect_direction") == "true");
 }
 
-void EngineServer::Impl::answerRest(const httplib::Request& req, httplib::Response& res,
-                                    RecognitionKind kind) {
+void EngineServer::Impl::answerRest(const httplib::Request& req, const std::string& body,
+                                    httplib::Response& res, RecognitionKind kind) {
     if (const std::optional<ServiceError> refused = admitApiRequest(req)) {
         answerJson(res, errorAnswer(*refused));
         return;
     }
-    answerJson(res, recognize(kind, FormFields(req.body), "url"));
+    answerJson(res, recognize(kind, FormFields(body), "url"));
 }
 
-void EngineServer::Impl::answerDemo(const httplib::Request& req, httplib::Response& res) {
+void EngineServer::Impl::answerDemo(const httplib::Request&, const std::string& body,
+                                    httplib::Response& res) {
     if (!demoRate.admit()) {
         answerJson(res, demoThrottled());
         return;
     }
-    const FormFields fields(req.body);
+    const FormFields fields(body);
     const std::optional<RecognitionKind> kind = kindForDemoType(fields.value("type"));
     if (!kind) {
         answerJson(res, demoWrapped(errorAnswer(errors::kInvalidParameter)));
@@ -193,12 +220,13 @@ void EngineServer::Impl::answerDemo(const httplib::Request& req, httplib::Respon
     answerJson(res, demoWrapped(recognize(*kind, fields, "image_url")));
 }
 
-void EngineServer::Impl::answerTableRequest(const httplib::Request& req, httplib::Response& res) {
+void EngineServer::Impl::answerTableRequest(const httplib::Request& req, const std::string& body,
+                                            httplib::Response& res) {
     if (const std::optional<ServiceError> refused = admitApiRequest(req)) {
         answerJson(res, errorAnswer(*refused));
         return;
     }
-    RequestImage image = requestImage(FormFields(req.body), "url");
+    RequestImage image = requestImage(FormFields(body), "url");
     if (image.error) {
         answerJson(res, errorAnswer(*image.error));
         return;
@@ -208,12 +236,13 @@ void EngineServer::Impl::answerTableRequest(const httplib::Request& req, httplib
                Json{{"result", Json::array({Json{{"request_id", id}}})}, {"log_id", newLogId()}});
 }
 
-void EngineServer::Impl::answerTableResult(const httplib::Request& req, httplib::Response& res) {
+void EngineServer::Impl::answerTableResult(const httplib::Request& req, const std::string& body,
+                                           httplib::Response& res) {
     if (const std::optional<ServiceError> refused = admitApiRequest(req)) {
         answerJson(res, errorAnswer(*refused));
         return;
     }
-    const std::string id = FormFields(req.body).value("request_id");
+    const std::string id = FormFields(body).value("request_id");
     const std::optional<TableJobs::Status> status = tables.status(id);
     if (!status) {
         answerJson(res, errorAnswer(errors::kInvalidParameter));
