@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libtesseract-dev libleptonica-dev tesseract-ocr-chi-sim tesseract-ocr-eng libxlsxwriter-dev
+  tesseract-ocr curl
   xvfb xdotool xauth fonts-noto-cjk
   desktop-file-utils appstream
 )
