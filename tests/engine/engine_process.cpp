@@ -42,7 +42,12 @@ EngineProcess::~EngineProcess() {
         ADD_FAILURE() << "lumora-engine did not stop on SIGTERM";
         process_.kill();
         process_.waitForFinished(kStopLimitMs);
+        return;
     }
+    // A clean end: the server stopped, its threads joined, and (in a sanitizer build) nothing
+    // found on the way out.
+    EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process_.exitCode(), 0);
 }
 
 }  // namespace lumora::test
