@@ -9,6 +9,8 @@ packages=(
   nlohmann-json3-dev libsodium-dev
   libx11-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libtesseract-dev libleptonica-dev tesseract-ocr-chi-sim tesseract-ocr-eng libxlsxwriter-dev
+  tesseract-ocr curl
   xvfb xdotool xauth fonts-noto-cjk
   desktop-file-utils appstream
 )

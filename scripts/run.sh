@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds Lumora (release) and starts the program.
+# Installs what the build needs, builds Lumora (release) and starts the program with a local
+# recognition engine of its own, which ends with it; the settings file is left as it is.
+# Usage: bash scripts/run.sh [lumora-wide|lumora] [--cloud]
+# --cloud: no local engine; the service hosts of the settings (the cloud by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +17,7 @@ cmake --build "$build_dir" --parallel
 
 # lumora-wide by default; "bash scripts/run.sh lumora" starts the tall build.
 program="${1:-lumora-wide}"
-exec "$build_dir/src/app/$program"
+if [ "${2:-}" = "--cloud" ]; then
+  exec "$build_dir/src/app/$program"
+fi
+exec "$build_dir/src/app/$program" --local-engine="$build_dir/src/engine/lumora-engine"

@@ -18,7 +18,9 @@ std::optional<int> answerInformationOptions(int argc, char* argv[], std::string_
             std::printf(
                 "Usage: %.*s [Qt options]\n%.*s\n\n"
                 "  --help     show this text\n"
-                "  --version  show the version\n\n"
+                "  --version  show the version\n"
+                "  --local-engine[=PATH]  recognise with a local lumora-engine (started now,\n"
+                "             stopped on exit) instead of the service hosts of the settings\n\n"
                 "Settings: lumora_config.ini beside the program when its folder is writable,\n"
                 "else in $XDG_CONFIG_HOME/lumora; results (文字识别结果) and captures (图片)\n"
                 "beside the program, else in $XDG_DATA_HOME/lumora.\n",

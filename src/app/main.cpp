@@ -2,9 +2,11 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include <memory>
 #include <optional>
 
 #include "app/command_line.h"
+#include "app/local_engine.h"
 #include "app/main_window.h"
 #include "capture/hotkey_registrar.h"
 #include "net/file_io.h"
@@ -47,8 +49,22 @@ int main(int argc, char* argv[]) {
     lumora::SettingsFile settings(files.settingsFile, lumora::SecretProtector());
     const std::unique_ptr<lumora::HotkeyRegistrar> hotkeys = lumora::createSystemHotkeyRegistrar();
 
+    // Started before the window and stopped after it: the engine serves this run only.
+    std::unique_ptr<lumora::LocalEngine> engine;
+    if (const std::optional<QString> program = lumora::localEngineOption(argc, argv)) {
+        engine = std::make_unique<lumora::LocalEngine>(*program);
+    }
+
     lumora::MainWindow window(buildLayout(), state, settings, *hotkeys, files.dataFolder);
+    if (engine && !engine->baseUrl().empty()) {
+        window.useSessionHosts({engine->baseUrl(), engine->baseUrl()});
+    }
     window.runStartup();
+    if (engine) {
+        window.appendOutput(engine->baseUrl().empty()
+                                ? std::string("本机识别引擎未能启动，识别使用设置中的服务地址\r\n")
+                                : "本次识别使用本机识别引擎：" + engine->baseUrl() + "\r\n");
+    }
     if (!files.besideProgram) {
         window.appendOutput("识别结果和截图保存在：" + lumora::utf8FromPath(files.dataFolder) +
                             "\r\n");

@@ -38,6 +38,9 @@ class MainWindow : public QWidget, public RecognitionUi {
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Hosts for this run only, instead of the host settings; call before runStartup.
+    void useSessionHosts(service::ServiceHosts hosts) { context_.sessionHosts = std::move(hosts); }
+
     // Runs once, after the window has been made and before it is shown: registers the capture
     // hotkey, sets the state's start values and restores the stored options.
     void runStartup();

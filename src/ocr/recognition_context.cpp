@@ -5,6 +5,9 @@
 namespace lumora {
 
 service::ServiceHosts RecognitionContext::hosts() const {
+    if (sessionHosts) {
+        return *sessionHosts;
+    }
     return service::serviceHostsFrom(
         settings.readSetting(service::kHostSection, service::kApiHostKey),
         settings.readSetting(service::kHostSection, service::kDemoHostKey));

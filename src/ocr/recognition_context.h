@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,11 @@ struct RecognitionContext {
     RecognitionUi& ui;
     SettingsFile& settings;
     std::filesystem::path runDirectory;
+    // Hosts for this run only (a local engine started with the program); when set they are used
+    // instead of the settings, which stay as they are.
+    std::optional<service::ServiceHosts> sessionHosts = std::nullopt;
 
-    // The service hosts as the settings name them now.
+    // The service hosts: the session's, else as the settings name them now.
     service::ServiceHosts hosts() const;
     // Full address of a path on the API host.
     std::string apiUrl(std::string_view path) const;

@@ -159,7 +159,7 @@ TEST_F(FileLocationsOnDisk, InstalledCopyKeepsItsFilesInTheUsersFolders) {
     const fs::path bin = prefix / "bin";
     ::chmod(bin.c_str(), 0555);
     const std::vector<std::string> installed = namesIn(bin);
-    EXPECT_EQ(installed, (std::vector<std::string>{"lumora", "lumora-wide"}));
+    EXPECT_EQ(installed, (std::vector<std::string>{"lumora", "lumora-engine", "lumora-wide"}));
 
     const fs::path config = home_ / ".config/lumora";
     const fs::path data = home_ / ".local/share/lumora";
