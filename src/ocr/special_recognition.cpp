@@ -140,6 +140,13 @@ void recognize(RecognitionContext& context, const SpecialKind& kind, std::string
 
     state.requestBody = composeBody(context, kind, form, webSource, source);
     postRequestBody(context, keyMode ? keyModeUrl(context, kind.apiPath) : demoUrl(context));
+    renderAnswer(context, kind, sourceKind, source, mode);
+}
+
+void renderAnswer(RecognitionContext& context, const SpecialKind& kind, std::string_view sourceKind,
+                  const std::string& source, std::string_view mode) {
+    RecognitionState& state = context.state;
+    const bool keyMode = mode == kModeKey;
     if (contains(state.responseText, service::kTokenInvalidMarker)) {
         recoverInvalidToken(context);
         if (kind.renewsRejectedToken) {
