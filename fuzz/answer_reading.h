@@ -51,10 +51,13 @@ inline std::optional<std::string> plainText(const Json* value) {
         return value->get<bool>() ? "true" : "false";
     }
     if (value->is_number_integer()) {
-        const auto number = value->get<std::int64_t>();
-        // Beyond 13 digits a number prints in exponent form.
-        if (value->is_number_unsigned() || number >= 1'000'000'000'000 ||
-            number <= -1'000'000'000'000) {
+        // Beyond 13 digits a number prints in exponent form. (The parser keeps every number
+        // without a sign as unsigned.)
+        const auto number = value->is_number_unsigned()
+                                ? static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                      value->get<std::uint64_t>(), 1'000'000'000'000))
+                                : value->get<std::int64_t>();
+        if (number >= 1'000'000'000'000 || number <= -1'000'000'000'000) {
             return std::nullopt;
         }
         return std::to_string(number);
@@ -72,7 +75,7 @@ inline std::optional<long long> announced(const Json* value) {
         return std::nullopt;
     }
     if (value->is_number_unsigned()) {
-        return INT_MAX;
+        return std::min<std::uint64_t>(value->get<std::uint64_t>(), INT_MAX);
     }
     const auto number = value->get<std::int64_t>();
     return number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : number;

@@ -95,11 +95,12 @@ std::string entryLine(RecognitionContext& context, const SpecialKind& kind,
                       const EntryReading& reading, int index) {
     RecognitionState& state = context.state;
     const std::string& name = state.memberNames[static_cast<std::size_t>(index - 1)];
-    const std::string entryPath = std::string(reading.entriesPath) + "." + name;
-    state.itemText = state.responseJson.getText(entryPath, true);
+    // Read by name rather than by a path built from it: a field's name may hold a dot or be empty.
+    state.itemText = state.responseJson.getMemberText(name, reading.entriesPath, true);
     state.itemJson.parse(state.itemText);
-    std::string value = kind.valuePath.empty() ? state.responseJson.getText(entryPath)
-                                               : state.itemJson.getText(kind.valuePath);
+    std::string value = kind.valuePath.empty()
+                            ? state.responseJson.getMemberText(name, reading.entriesPath)
+                            : state.itemJson.getText(kind.valuePath);
     if (kind.printedValue) {
         value = kind.printedValue(name, std::move(value));
     }
