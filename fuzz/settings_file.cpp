@@ -60,11 +60,11 @@ bool onlyOneKeyChanged(std::string_view before, std::string_view after) {
     }
     const std::size_t removed = a.size() - head - tail;
     const std::size_t added = b.size() - head - tail;
-    if (removed > 1 || added > 3 || added == 0) {
+    if (removed > 1 || added > 3 || added < removed) {
         return false;
     }
     if (removed == 0) {
-        return true;
+        return true;  // unchanged (the same value again), or lines added
     }
     const std::string_view old = a[head];
     const std::string_view changed = b[head];
