@@ -44,8 +44,8 @@ namespace save_loop {
 inline constexpr std::string_view kSection = "参数";
 inline constexpr std::string_view kKey = "延迟ms";
 inline constexpr std::string_view kResultStem = "a.png";
-inline constexpr std::size_t kValueFill = 8192;
-inline constexpr int kResultLines = 2000;
+inline constexpr std::size_t kValueFill = 4096;
+inline constexpr int kResultLines = 1000;
 
 inline std::string settingsValue(long n) {
     return std::to_string(n) + ":" + std::string(kValueFill, static_cast<char>('a' + n % 26));
@@ -88,12 +88,14 @@ inline std::optional<long> versionOfResult(std::string_view text) {
 }  // namespace save_loop
 
 // What the program does at start (stray temporaries of an earlier run removed), then says so with
-// one byte on `ready`; unless `startOnly`, it writes version after version of a setting and of a
-// result file, going on from the version the settings file holds, until it is killed.
-[[noreturn]] void startAndSave(const std::filesystem::path& run, int ready, bool startOnly) {
+// one byte on `report`; unless `startOnly`, it writes version after version of a setting and of a
+// result file (`resultFirst` or the other way round), going on from the version the settings
+// file holds, one more byte after each write, until it is killed.
+[[noreturn]] void startAndSave(const std::filesystem::path& run, int report, bool startOnly,
+                               bool resultFirst) {
     removeStrayTemporaries(run);
     removeStrayTemporaries(run / pathFromUtf8(kResultFolderName));
-    if (::write(ready, "R", 1) != 1 || startOnly) {
+    if (::write(report, "R", 1) != 1 || startOnly) {
         ::_exit(0);
     }
     SettingsFile settings(run / "lumora_config.ini", SecretProtector(run / "keys"));
@@ -103,20 +105,30 @@ inline std::optional<long> versionOfResult(std::string_view text) {
     ui.setChecked(control::kTimestampBox, false);
     RecognitionContext context{state, ui, settings, run};
     state.resultFileStem = save_loop::kResultStem;
+    const auto saveResult = [&] {
+        saveResultFile(context);
+        (void)::write(report, "w", 1);
+    };
     long n = save_loop::versionOfValue(settings.readSetting(save_loop::kSection, save_loop::kKey))
                  .value_or(0);
     for (;;) {
         ++n;
-        settings.writeSetting(save_loop::kSection, save_loop::kKey, save_loop::settingsValue(n));
         state.resultText = save_loop::resultText(n);
-        saveResultFile(context);
+        if (resultFirst) {
+            saveResult();
+        }
+        settings.writeSetting(save_loop::kSection, save_loop::kKey, save_loop::settingsValue(n));
+        (void)::write(report, "w", 1);
+        if (!resultFirst) {
+            saveResult();
+        }
     }
 }
 
-// A process running startAndSave, once it has said that its start is done.
+// A process running startAndSave.
 class SaveLoop {
   public:
-    explicit SaveLoop(const std::filesystem::path& run, bool startOnly = false) {
+    SaveLoop(const std::filesystem::path& run, bool startOnly, bool resultFirst = false) {
         int pipe[2];
         if (::pipe2(pipe, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "no pipe";
@@ -125,21 +137,26 @@ class SaveLoop {
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(pipe[0]);
-            startAndSave(run, pipe[1], startOnly);
+            startAndSave(run, pipe[1], startOnly, resultFirst);
         }
         ::close(pipe[1]);
-        // Ten seconds is far beyond any start, sanitizers included.
-        pollfd ready{pipe[0], POLLIN, 0};
-        char byte = 0;
-        started_ = pid_ > 0 && ::poll(&ready, 1, 10'000) == 1 && ::read(pipe[0], &byte, 1) == 1 &&
-                   byte == 'R';
-        ::close(pipe[0]);
+        reports_ = pipe[0];
     }
     SaveLoop(const SaveLoop&) = delete;
     SaveLoop& operator=(const SaveLoop&) = delete;
-    ~SaveLoop() { kill(); }
+    ~SaveLoop() {
+        kill();
+        ::close(reports_);
+    }
 
-    bool started() const { return started_; }
+    // Waits until it has reported `expected` (its start, or a finished write). Ten seconds is far
+    // beyond any, sanitizers included.
+    bool reported(char expected) {
+        pollfd ready{reports_, POLLIN, 0};
+        char byte = 0;
+        return pid_ > 0 && ::poll(&ready, 1, 10'000) == 1 && ::read(reports_, &byte, 1) == 1 &&
+               byte == expected;
+    }
 
     // Kills it (when still running) and collects it.
     void kill() {
@@ -152,7 +169,7 @@ class SaveLoop {
 
   private:
     pid_t pid_ = -1;
-    bool started_ = false;
+    int reports_ = -1;
 };
 
 std::vector<std::string> temporariesIn(const std::filesystem::path& folder) {
@@ -197,16 +214,21 @@ TEST(KillDuringSave, EveryFileIsWhollyOldOrNewAndTheNextStartLeavesNoTemporary) 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::minstd_rand random(seed);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 30'000);
+    std::uniform_int_distribution<int> writesBefore(0, 1);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 6'000);
 
     constexpr int kKills = 1000;
     int leftTemporaries = 0;
     long lastSettings = 0;
     long lastResult = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        SaveLoop loop(run.path());
-        ASSERT_TRUE(loop.started()) << "kill " << kill;
-        // A random moment of the writing, not a wait for anything.
+        // Every other start writes the result file first, so kills find both files mid-write.
+        SaveLoop loop(run.path(), false, kill % 2 == 1);
+        ASSERT_TRUE(loop.reported('R')) << "kill " << kill << ": no start";
+        // Up to one whole write, then a random moment of the next one.
+        for (int writes = writesBefore(random); writes > 0; --writes) {
+            ASSERT_TRUE(loop.reported('w')) << "kill " << kill << ": no write";
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         loop.kill();
 
@@ -225,12 +247,13 @@ TEST(KillDuringSave, EveryFileIsWhollyOldOrNewAndTheNextStartLeavesNoTemporary) 
     }
     // The kills came while writes were under way: some left a temporary, and versions moved on.
     EXPECT_GT(leftTemporaries, 0);
-    EXPECT_GT(lastSettings, 1);
+    EXPECT_GT(lastSettings, kKills / 10);
+    EXPECT_GT(lastResult, kKills / 10);
     std::printf("%d kills, %d left a temporary file, versions reached: settings %ld, result %ld\n",
                 kKills, leftTemporaries, lastSettings, lastResult);
 
     SaveLoop nextStart(run.path(), true);
-    ASSERT_TRUE(nextStart.started());
+    ASSERT_TRUE(nextStart.reported('R'));
     nextStart.kill();
     EXPECT_TRUE(temporariesIn(run.path()).empty());
     EXPECT_TRUE(temporariesIn(results).empty());
