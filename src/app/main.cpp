@@ -8,9 +8,11 @@
 #include "app/command_line.h"
 #include "app/local_engine.h"
 #include "app/main_window.h"
+#include "capture/capture_file.h"
 #include "capture/hotkey_registrar.h"
 #include "net/file_io.h"
 #include "ocr/recognition_state.h"
+#include "ocr/result_output.h"
 #include "settings/file_locations.h"
 #include "settings/settings_file.h"
 
@@ -46,6 +48,13 @@ int main(int argc, char* argv[]) {
     lumora::RecognitionState state;
     const lumora::FileLocations files = lumora::locateFiles(
         lumora::pathFromUtf8(QCoreApplication::applicationDirPath().toStdString()));
+    // Temporary files of writes that a copy of the program killed mid-write left behind.
+    for (const std::filesystem::path& folder :
+         {files.settingsFile.parent_path(), files.dataFolder,
+          files.dataFolder / lumora::pathFromUtf8(lumora::kResultFolderName),
+          files.dataFolder / lumora::pathFromUtf8(lumora::kCaptureFolderName)}) {
+        lumora::removeStrayTemporaries(folder);
+    }
     lumora::SettingsFile settings(files.settingsFile, lumora::SecretProtector());
     const std::unique_ptr<lumora::HotkeyRegistrar> hotkeys = lumora::createSystemHotkeyRegistrar();
 

@@ -422,6 +422,14 @@ std::string JsonDocument::getElementText(int index, std::string_view path, bool 
     return asJson ? jsonText(value) : plainText(value);
 }
 
+std::string JsonDocument::getMemberText(std::string_view name, std::string_view path,
+                                        bool asJson) const {
+    const Value* container = find(path);
+    const Value* value =
+        container && container->is_array() ? element(container, name) : member(container, name);
+    return asJson ? jsonText(value) : plainText(value);
+}
+
 void JsonDocument::setElement(int index, std::string_view value, bool isJson) {
     // An index this far past the end is taken for a mistake rather than padded with nulls.
     constexpr std::size_t kMaxPadding = 1 << 20;

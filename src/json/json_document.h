@@ -65,6 +65,11 @@ class JsonDocument {
     void reset(int kind);
     void assign(std::string_view value, bool isJson = false);
     bool has(std::string_view key) const;
+    // The member `name` of the object at `path` (the whole value when empty), or for an array the
+    // element whose index `name` spells. The name is taken whole, dots and brackets included, so
+    // every name `keys` lists reads back its own value.
+    std::string getMemberText(std::string_view name, std::string_view path = {},
+                              bool asJson = false) const;
     // Member names in the order of the text ("0", "1", ... for an array); returns their number.
     int keys(std::vector<std::string>& names, std::string_view path = {}) const;
     JsonValueKind typeOf(std::string_view path) const;

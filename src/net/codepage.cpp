@@ -1,55 +1,13 @@
 #include "net/codepage.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
+
+#include "net/code_page_936.h"
 
 namespace lumora {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-constexpr std::string_view kEuroSign = "\xE2\x82\xAC";
-
-// An iconv descriptor. Opening one costs far more than a short conversion, so each thread keeps
-// one per direction and returns it to its initial state before every use.
-class Converter {
-  public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (valid()) {
-            iconv_close(cd_);
-        }
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    void reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
-
-    // Converts as much as it can; returns false with `in` at the first byte it cannot take.
-    bool convert(const char*& in, std::size_t& inLeft, std::string& out) {
-        char buffer[4096];
-        while (inLeft > 0) {
-            char* o = buffer;
-            std::size_t outLeft = sizeof buffer;
-            char* source = const_cast<char*>(in);
-            const std::size_t done = iconv(cd_, &source, &inLeft, &o, &outLeft);
-            // Read before the append below, whose allocation may change it.
-            const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
-            in = source;
-            out.append(buffer, static_cast<std::size_t>(o - buffer));
-            if (error != 0 && error != E2BIG) {
-                reset();
-                return false;
-            }
-        }
-        return true;
-    }
-
-  private:
-    iconv_t cd_;
-};
 
 // Length of the valid UTF-8 sequence at `p`, or 0 when the bytes there do not start one.
 std::size_t validSequenceLength(const unsigned char* p, std::size_t left) {
@@ -123,6 +81,31 @@ std::size_t invalidSubpartLength(const unsigned char* p, std::size_t left) {
     return n;
 }
 
+// The code point of a valid UTF-8 sequence of `length` bytes.
+char32_t decodeSequence(const unsigned char* p, std::size_t length) {
+    if (length == 1) {
+        return p[0];
+    }
+    char32_t value = p[0] & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        value = value << 6 | (p[i] & 0x3F);
+    }
+    return value;
+}
+
+void appendUtf8(std::string& out, char16_t character) {
+    if (character < 0x80) {
+        out += static_cast<char>(character);
+    } else if (character < 0x800) {
+        out += static_cast<char>(0xC0 | character >> 6);
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | character >> 12);
+        out += static_cast<char>(0x80 | (character >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    }
+}
+
 }  // namespace
 
 std::string sanitizeUtf8(std::string_view bytes) {
@@ -152,43 +135,61 @@ std::string sanitizeUtf8(std::string_view bytes) {
 }
 
 Bytes convertUtf8ToGbk(std::string_view text) {
-    thread_local Converter converter("GBK", "UTF-8");
-    std::string out;
-    if (!converter.valid()) {
-        return {};
-    }
-    converter.reset();
-    const char* in = text.data();
-    std::size_t left = text.size();
-    while (!converter.convert(in, left, out)) {
-        // Skip the character GBK lacks (or the bad byte) and stand a "?" in its place.
-        const auto* p = reinterpret_cast<const unsigned char*>(in);
-        std::size_t skip = validSequenceLength(p, left);
-        if (skip == 0) {
-            skip = invalidSubpartLength(p, left);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    Bytes out;
+    out.reserve(size);
+    std::size_t i = 0;
+    while (i < size) {
+        if (p[i] < 0x80) {
+            out.push_back(p[i++]);
+            continue;
         }
-        out += '?';
-        in += skip;
-        left -= skip;
+        const std::size_t length = validSequenceLength(p + i, size - i);
+        if (length == 0) {
+            out.push_back('?');
+            i += invalidSubpartLength(p + i, size - i);
+            continue;
+        }
+        const char32_t character = decodeSequence(p + i, length);
+        i += length;
+        // Characters beyond the BMP (the tag characters among them) are all missing.
+        const std::uint16_t bytes =
+            character <= 0xFFFF ? codePage936BytesOf(static_cast<char16_t>(character)) : 0;
+        if (bytes == 0) {
+            out.push_back('?');
+        } else if (bytes < 0x100) {
+            out.push_back(static_cast<unsigned char>(bytes));
+        } else {
+            out.push_back(static_cast<unsigned char>(bytes >> 8));
+            out.push_back(static_cast<unsigned char>(bytes & 0xFF));
+        }
     }
-    return bytesOf(out);
+    return out;
 }
 
 std::string convertGbkToUtf8(std::string_view bytes) {
-    thread_local Converter converter("UTF-8", "GB18030");
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
     std::string out;
-    if (!converter.valid()) {
-        return sanitizeUtf8(bytes);
-    }
-    converter.reset();
-    const char* in = bytes.data();
-    std::size_t left = bytes.size();
-    while (!converter.convert(in, left, out)) {
-        // Code page 936 has the euro sign as the single byte 0x80, which GB18030 gave up. Where
-        // the converter stops at it, it is a byte on its own: 0x80 only trails after a lead byte.
-        out.append(static_cast<unsigned char>(*in) == 0x80 ? kEuroSign : kReplacement);
-        ++in;
-        --left;
+    out.reserve(size + size / 2);
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char byte = p[i];
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++i;
+        } else if (!isCodePage936Lead(byte)) {
+            appendUtf8(out, codePage936SingleByte(byte));
+            ++i;
+        } else if (i + 1 < size && isCodePage936Trail(p[i + 1])) {
+            appendUtf8(out, codePage936Pair(byte, p[i + 1]));
+            i += 2;
+        } else {
+            // A lead byte without its trail: the byte after it is read on its own.
+            out.append(kReplacement);
+            ++i;
+        }
     }
     return out;
 }

@@ -7,16 +7,17 @@
 
 namespace lumora {
 
-// Program text is UTF-8. GBK (code page 936) is where bytes leave or enter the program "in ANSI":
-// the settings file and ANSI result files.
+// Program text is UTF-8. Code page 936 (GBK) is where bytes leave or enter the program "in ANSI":
+// the settings file and ANSI result files. Both directions use the one table Windows has for it,
+// so every code the reader takes in is written back as the same bytes.
 
-// UTF-8 program text to GBK bytes. Characters GBK lacks, and bytes that are not valid UTF-8,
-// become "?".
+// UTF-8 program text to code page 936 bytes. Characters the code page lacks (everything beyond the
+// BMP among them), and bytes that are not valid UTF-8, become "?": one per character, one per
+// maximal invalid subpart.
 Bytes convertUtf8ToGbk(std::string_view text);
 
-// GBK bytes to UTF-8 program text, read as GB18030 (a superset of GBK, so every GBK file reads
-// the same) plus code page 936's single-byte euro sign 0x80. Bytes that form no character become
-// U+FFFD.
+// Code page 936 bytes to UTF-8 program text. A lead byte whose next byte is no trail byte becomes
+// U+FFFD, and that next byte is read on its own.
 std::string convertGbkToUtf8(const Bytes& bytes);
 std::string convertGbkToUtf8(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include "net/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,17 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Temporary files of a replacing write: the prefix, six random letters or digits, the suffix.
+constexpr std::string_view kTemporaryPrefix = ".lumora-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryRandomLength = 6;
+
+bool isTemporaryName(std::string_view name) {
+    return name.size() ==
+               kTemporaryPrefix.size() + kTemporaryRandomLength + kTemporarySuffix.size() &&
+           name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix);
+}
+
 // Creates a new temporary file beside `path` and returns its descriptor (-1 on failure), with
 // its name in `name`. The kernel applies the file-creation mask to `mode`; reading the mask with
 // umask() would briefly clear it for every other thread of the process.
@@ -44,15 +56,21 @@ int createTemporaryFile(const std::filesystem::path& path, mode_t mode, std::str
     }
     // A short name of its own: a name built from the target's would not fit where the target's
     // name is near the file system's limit of 255 bytes.
-    const std::string stem = (folder / ".lumora-").string();
+    const std::string stem = (folder / kTemporaryPrefix).string();
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = stem;
-        for (int i = 0; i < 6; ++i) {
+        for (std::size_t i = 0; i < kTemporaryRandomLength; ++i) {
             name += letters[random() % letters.size()];
         }
-        name += ".tmp";
+        name += kTemporarySuffix;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
+        if (fd >= 0) {
+            // Held until the file is renamed or removed: a lock that is free marks a temporary
+            // whose writer is gone.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST) {
             return fd;
         }
     }
@@ -121,13 +139,15 @@ bool writeFileReplacing(const std::filesystem::path& path, std::string_view byte
     if (fd < 0) {
         return false;
     }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) {
-        return true;
+    // Renamed (or removed) while still open, so its lock shows it in use until then. Once the
+    // bytes are synced, the close cannot lose them.
+    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0 &&
+                    ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
     }
-    ::unlink(temporary.c_str());
-    return false;
+    ::close(fd);
+    return ok;
 }
 
 bool writeTextFile(const std::filesystem::path& path, std::string_view text,
@@ -136,6 +156,29 @@ bool writeTextFile(const std::filesystem::path& path, std::string_view text,
         return writeFileReplacing(path, textView(convertUtf8ToGbk(text)));
     }
     return writeFileReplacing(path, text);
+}
+
+void removeStrayTemporaries(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!isTemporaryName(name)) {
+            continue;
+        }
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened {};
+        struct stat named {};
+        // Only a plain file whose writer has let go, and only the very file that was locked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            S_ISREG(opened.st_mode) && ::lstat(entry.path().c_str(), &named) == 0 &&
+            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+            ::unlink(entry.path().c_str());
+        }
+        ::close(fd);
+    }
 }
 
 }  // namespace lumora

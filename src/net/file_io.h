@@ -22,6 +22,11 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& path);
 bool writeFileReplacing(const std::filesystem::path& path, std::string_view bytes,
                         bool ownerOnly = false);
 
+// Removes from `folder` the temporary files that replacing writes left behind when their program
+// was stopped mid-write (".lumora-" + six letters or digits + ".tmp"). A temporary that a running
+// copy of the program is still writing is locked, and stays.
+void removeStrayTemporaries(const std::filesystem::path& folder);
+
 // Writes program text to a file, replacing it. "GBK" (or "ANSI") writes GBK bytes, characters GBK
 // lacks becoming "?"; "UTF-8" and any other name write the UTF-8 text unchanged. No byte-order
 // mark either way. Returns false when nothing was written.

@@ -91,7 +91,10 @@ void renderItems(RecognitionContext& context, const AnswerShape& shape,
                  std::string_view sourceKind) {
     RecognitionState& state = context.state;
     state.itemCount = leadingInteger(state.responseJson.getObject(shape.countPath).toJson());
-    const int available = static_cast<int>(state.responseJson.count(shape.itemsPath));
+    // Items are the elements of an array; an object in its place holds none.
+    const int available = state.responseJson.typeOf(shape.itemsPath) == kJsonArray
+                              ? static_cast<int>(state.responseJson.count(shape.itemsPath))
+                              : 0;
     printEntries(context, sourceName(state, sourceKind), true, available, [&](int index) {
         state.itemText = state.responseJson.getElementText(index - 1, shape.itemsPath, true);
         state.itemJson.parse(state.itemText);

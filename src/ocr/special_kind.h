@@ -71,4 +71,16 @@ struct SpecialKind {
 void recognize(RecognitionContext& context, const SpecialKind& kind, std::string_view sourceKind,
                const std::string& imageRef, std::string_view mode);
 
+// The steps after the request: the answer in responseText is tested for a rejected token, echoed
+// and its entries printed and saved. `source` is the image's path or address.
+void renderAnswer(RecognitionContext& context, const SpecialKind& kind, std::string_view sourceKind,
+                  const std::string& source, std::string_view mode);
+
+// The five kinds the recognize functions of special_recognition.h run.
+extern const SpecialKind kIdCard;
+extern const SpecialKind kBankCard;
+extern const SpecialKind kHandwriting;
+extern const SpecialKind kOfficeDocument;
+extern const SpecialKind kBusinessLicence;
+
 }  // namespace lumora::special

@@ -54,6 +54,10 @@ std::string bankCardValue(std::string_view fieldName, std::string value) {
     return value;
 }
 
+}  // namespace
+
+namespace special {
+
 const SpecialKind kIdCard{
     .resultFilePrefix = "身份证_",
     .apiPath = service::kIdCardPath,
@@ -160,31 +164,31 @@ const SpecialKind kBusinessLicence{
     .renewsRejectedToken = true,
 };
 
-}  // namespace
+}  // namespace special
 
 void recognizeIdCard(RecognitionContext& context, std::string_view sourceKind,
                      const std::string& imageRef, std::string_view mode) {
-    special::recognize(context, kIdCard, sourceKind, imageRef, mode);
+    special::recognize(context, special::kIdCard, sourceKind, imageRef, mode);
 }
 
 void recognizeBankCard(RecognitionContext& context, std::string_view sourceKind,
                        const std::string& imageRef, std::string_view mode) {
-    special::recognize(context, kBankCard, sourceKind, imageRef, mode);
+    special::recognize(context, special::kBankCard, sourceKind, imageRef, mode);
 }
 
 void recognizeHandwriting(RecognitionContext& context, std::string_view sourceKind,
                           const std::string& imageRef, std::string_view mode) {
-    special::recognize(context, kHandwriting, sourceKind, imageRef, mode);
+    special::recognize(context, special::kHandwriting, sourceKind, imageRef, mode);
 }
 
 void recognizeOfficeDocument(RecognitionContext& context, std::string_view sourceKind,
                              const std::string& imageRef, std::string_view mode) {
-    special::recognize(context, kOfficeDocument, sourceKind, imageRef, mode);
+    special::recognize(context, special::kOfficeDocument, sourceKind, imageRef, mode);
 }
 
 void recognizeBusinessLicence(RecognitionContext& context, std::string_view sourceKind,
                               const std::string& imageRef, std::string_view mode) {
-    special::recognize(context, kBusinessLicence, sourceKind, imageRef, mode);
+    special::recognize(context, special::kBusinessLicence, sourceKind, imageRef, mode);
 }
 
 }  // namespace lumora

@@ -96,11 +96,12 @@ std::string entryLine(RecognitionContext& context, const SpecialKind& kind,
                       const EntryReading& reading, int index) {
     RecognitionState& state = context.state;
     const std::string& name = state.memberNames[static_cast<std::size_t>(index - 1)];
-    const std::string entryPath = std::string(reading.entriesPath) + "." + name;
-    state.itemText = state.responseJson.getText(entryPath, true);
+    // Read by name rather than by a path built from it: a field's name may hold a dot or be empty.
+    state.itemText = state.responseJson.getMemberText(name, reading.entriesPath, true);
     state.itemJson.parse(state.itemText);
-    std::string value = kind.valuePath.empty() ? state.responseJson.getText(entryPath)
-                                               : state.itemJson.getText(kind.valuePath);
+    std::string value = kind.valuePath.empty()
+                            ? state.responseJson.getMemberText(name, reading.entriesPath)
+                            : state.itemJson.getText(kind.valuePath);
     if (kind.printedValue) {
         value = kind.printedValue(name, std::move(value));
     }
@@ -141,6 +142,13 @@ void recognize(RecognitionContext& context, const SpecialKind& kind, std::string
 
     state.requestBody = composeBody(context, kind, form, webSource, source);
     postRequestBody(context, keyMode ? keyModeUrl(context, kind.apiPath) : demoUrl(context));
+    renderAnswer(context, kind, sourceKind, source, mode);
+}
+
+void renderAnswer(RecognitionContext& context, const SpecialKind& kind, std::string_view sourceKind,
+                  const std::string& source, std::string_view mode) {
+    RecognitionState& state = context.state;
+    const bool keyMode = mode == kModeKey;
     if (contains(state.responseText, service::kTokenInvalidMarker)) {
         recoverInvalidToken(context);
         if (kind.renewsRejectedToken) {

@@ -59,6 +59,12 @@ void submitTableRequest(RecognitionContext& context, std::string_view sourceKind
     appendPercentEncoded(state.requestBody, state.imageBase64);
     state.requestBody += "&is_sync=false&request_type=excel";
     postRequestBody(context, keyModeUrl(context, service::kTableRequestPath));
+    readTableSubmission(context, sourceKind, source, mode);
+}
+
+void readTableSubmission(RecognitionContext& context, std::string_view sourceKind,
+                         const std::string& source, std::string_view mode) {
+    RecognitionState& state = context.state;
     quotesToApostrophes(state.responseText);
     if (contains(state.responseText, service::kTokenInvalidMarker)) {
         recoverInvalidToken(context);
@@ -82,6 +88,12 @@ void fetchTableResult(RecognitionContext& context) {
     state.requestBody =
         "request_id=" + state.tableRequestId + "&result_type=" + std::string(resultType);
     postRequestBody(context, keyModeUrl(context, service::kTableResultPath));
+    reportTableResult(context, resultType);
+}
+
+void reportTableResult(RecognitionContext& context, std::string_view resultType) {
+    RecognitionState& state = context.state;
+    RecognitionUi& ui = context.ui;
     state.responseJson.parse(state.responseText);
     quotesToApostrophes(state.responseText);
     const std::string progress = resultMember(state, service::kMemberPercent);

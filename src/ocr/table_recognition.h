@@ -25,6 +25,12 @@ void submitTableRequest(RecognitionContext& context, std::string_view sourceKind
 // browser.
 void fetchTableResult(RecognitionContext& context);
 
+// The steps after each request, on the answer in responseText: the submission's request id kept
+// (`source` is the image's path or address), and the fetched state told (`resultType` as sent).
+void readTableSubmission(RecognitionContext& context, std::string_view sourceKind,
+                         const std::string& source, std::string_view mode);
+void reportTableResult(RecognitionContext& context, std::string_view resultType);
+
 // Whether an address may be handed to the browser: http and https only.
 bool isWebAddress(std::string_view url);
 

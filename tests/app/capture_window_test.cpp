@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,6 +148,23 @@ TEST_F(CaptureWindow, AnEmptyResultStillBringsTheWindowBack) {
     captureWith(dragAndDoubleClick);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(captureFiles().size(), 1u);
+}
+
+TEST_F(CaptureWindow, ACaptureFolderThatIsAFileStaysAsItWasAndNoImageIsSent) {
+    const std::filesystem::path folder = runDirectory_ / pathFromUtf8(kCaptureFolderName);
+    std::ofstream(folder, std::ios::binary) << "old";
+    MainWindow& window = startShown();
+    captureWith(dragAndDoubleClick);
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(test::readRaw(folder), "old");
+    // The capture could not be kept: the recognition sends no picture and says nothing of one.
+    const auto sent = service_.requestsTo(service::kDemoPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, demoFileBody("", state_.generalEndpointUrl, "false"));
+    for (const auto& entry : std::filesystem::directory_iterator(runDirectory_)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".lumora-")) << entry.path();
+    }
 }
 
 TEST_F(CaptureWindow, CancelSavesNothingAndRestoresTheWindow) {

@@ -455,6 +455,41 @@ TEST(JsonDocumentRead, KeysAndCountArePlainCounts) {
     }
 }
 
+TEST(JsonDocumentRead, EveryNameKeysListsReadsBackItsOwnValue) {
+    // Names a path would split or refuse: a dot, brackets, nothing at all, digits.
+    const JsonDocument doc =
+        parsed(R"({"o":{"a.b":"dot","x[0]":"brackets","":"empty","7":{"w":1},"a":{"b":"no"}},)"
+               R"("l":["first",{"w":2}]})");
+    struct Case {
+        std::string_view path;
+        std::string_view name;
+        std::string_view text;
+        std::string_view json;
+    };
+    const Case cases[] = {
+        {"o", "a.b", "dot", R"("dot")"},
+        {"o", "x[0]", "brackets", R"("brackets")"},
+        {"o", "", "empty", R"("empty")"},
+        {"o", "7", R"({"w":1})", R"({"w":1})"},
+        {"l", "0", "first", R"("first")"},
+        {"l", "1", R"({"w":2})", R"({"w":2})"},
+        {"l", "2", "", ""},
+        {"o", "missing", "", ""},
+        {"missing", "a", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " / " + std::string(c.name));
+        EXPECT_EQ(doc.getMemberText(c.name, c.path), c.text);
+        EXPECT_EQ(doc.getMemberText(c.name, c.path, true), c.json);
+    }
+    Names names;
+    doc.keys(names, "o");
+    for (const std::string& name : names) {
+        EXPECT_FALSE(doc.getMemberText(name, "o", true).empty()) << name;
+    }
+    EXPECT_EQ(parsed(R"({"a.b":"top"})").getMemberText("a.b"), "top");
+}
+
 TEST(JsonDocumentRead, NumbersInJsonTextAsJavaScriptWritesThem) {
     struct Case {
         std::string_view text;

@@ -104,11 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"\xB2\xCE\xCA\xFD=\xD5\xE6", "参数=真"},
                     // A file written on a Chinese Windows may carry the euro sign.
                     ConversionCase{"\x80", "€"}, ConversionCase{"5\x80", "5€"},
-                    // Bytes that form no character: one U+FFFD each, the rest kept.
-                    ConversionCase{"\xFF", "\xEF\xBF\xBD"},
+                    // Windows reads 0xFF as a private-use character.
+                    ConversionCase{"\xFF", "\xEF\xA3\xB5"},
+                    ConversionCase{"\xD6\xD0\xFF\xCE\xC4", "中\xEF\xA3\xB5文"},
+                    // A lead byte without its trail: one U+FFFD, the next byte read on its own.
                     ConversionCase{"a\xD6", "a\xEF\xBF\xBD"},
                     ConversionCase{"\x81 x", "\xEF\xBF\xBD x"},
-                    ConversionCase{"\xD6\xD0\xFF\xCE\xC4", "中\xEF\xBF\xBD文"}));
+                    // GB18030's four-byte codes are not code page 936.
+                    ConversionCase{"\x81\x30\x81\x30",
+                                   "\xEF\xBF\xBD"
+                                   "0\xEF\xBF\xBD"
+                                   "0"}));
 
 TEST(GbkToUtf8, ByteVectorGivesTheSameTextAsStringView) {
     EXPECT_EQ(convertGbkToUtf8(bytesOf("\xD6\xD0\x80")), "中€");
@@ -166,6 +172,89 @@ TEST(GbkRoundTrip, EveryUnifiedIdeographOfGbkSurvives) {
     const Bytes gbk = convertUtf8ToGbk(text);
     EXPECT_EQ(gbk.size(), (0x9FA5 - 0x4E00 + 1) * 2u);
     EXPECT_EQ(convertGbkToUtf8(gbk), text);
+}
+
+// A code page 936 code and the character Windows reads it as.
+struct CodePageCharacter {
+    std::string_view bytes;
+    char32_t character;
+    std::string_view name;
+};
+
+void PrintTo(const CodePageCharacter& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CodePage936AsWindowsHasIt : public testing::TestWithParam<CodePageCharacter> {};
+
+TEST_P(CodePage936AsWindowsHasIt, ReadsAndWritesTheSameCharacter) {
+    EXPECT_EQ(convertGbkToUtf8(GetParam().bytes), utf8Of(GetParam().character));
+    EXPECT_EQ(asText(convertUtf8ToGbk(utf8Of(GetParam().character))), GetParam().bytes);
+}
+
+// Where GBK readings differ, Windows has private-use characters for the codes GBK left open.
+INSTANTIATE_TEST_SUITE_P(
+    Codes, CodePage936AsWindowsHasIt,
+    testing::Values(CodePageCharacter{"\x80", 0x20AC, "euro_sign_single_byte"},
+                    CodePageCharacter{"\xFF", 0xF8F5, "byte_FF"},
+                    CodePageCharacter{"\xA1\xA4", 0x00B7, "middle_dot_A1A4"},
+                    CodePageCharacter{"\xA1\xAA", 0x2014, "em_dash_A1AA"},
+                    CodePageCharacter{"\xA8\xBF", 0xE7C8, "A8BF"},
+                    CodePageCharacter{"\xA8\xBC", 0xE7C7, "A8BC"},
+                    CodePageCharacter{"\xA6\xD9", 0xE78D, "vertical_form_A6D9"},
+                    CodePageCharacter{"\xA6\xF3", 0xE796, "vertical_form_A6F3"},
+                    CodePageCharacter{"\xFE\x50", 0xE815, "radical_FE50"},
+                    CodePageCharacter{"\xFE\x4F", 0xFA29, "FE4F"},
+                    CodePageCharacter{"\xAA\xA1", 0xE000, "user_defined_AAA1"},
+                    CodePageCharacter{"\xA1\x40", 0xE4C6, "user_defined_A140"},
+                    CodePageCharacter{"\xFE\xFE", 0xE4C5, "user_defined_FEFE"}),
+    [](const testing::TestParamInfo<CodePageCharacter>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(CodePage936AsWindowsHasIt, EveryTwoByteCodeIsOneCharacterWrittenBackAsTheSameBytes) {
+    std::size_t codes = 0;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) {
+                continue;
+            }
+            const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string text = convertGbkToUtf8(code);
+            ASSERT_EQ(characters(text).size(), 1u) << escaped(code);
+            ASSERT_NE(text, "\xEF\xBF\xBD") << escaped(code);
+            ASSERT_EQ(asText(convertUtf8ToGbk(text)), code) << escaped(text);
+            ++codes;
+        }
+    }
+    EXPECT_EQ(codes, 126u * 190u);
+}
+
+TEST(CodePage936AsWindowsHasIt, EverySingleByteIsWrittenBackAsItself) {
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+        if (byte >= 0x81 && byte <= 0xFE) {
+            continue;  // lead bytes
+        }
+        const std::string code(1, static_cast<char>(byte));
+        EXPECT_EQ(asText(convertUtf8ToGbk(convertGbkToUtf8(code))), code) << escaped(code);
+    }
+}
+
+TEST(CodePage936AsWindowsHasIt, CharactersItLacksBecomeOneQuestionMarkEach) {
+    // Later GB18030 readings of codes Windows keeps private, the Japanese middle dot, and every
+    // tag character: each one "?", nothing dropped.
+    std::string text = "a";
+    std::size_t missing = 0;
+    for (const char32_t character : {0x01F9, 0x1E3F, 0xFE10, 0x2E81, 0x30FB}) {
+        text += utf8Of(character);
+        ++missing;
+    }
+    for (char32_t tag = 0xE0000; tag <= 0xE007F; ++tag) {
+        text += utf8Of(tag);
+        ++missing;
+    }
+    text += "b";
+    EXPECT_EQ(asText(convertUtf8ToGbk(text)), "a" + std::string(missing, '?') + "b");
 }
 
 class SanitizeUtf8 : public testing::TestWithParam<ConversionCase> {};

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,27 @@ TEST_F(FileIoTest, WriteReplacesALongerExistingFileAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(writeTextFile(file, "中文", "GBK"));
     EXPECT_EQ(contents(file), "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(names(), std::set<std::string>{"out.txt"});
+}
+
+TEST_F(FileIoTest, StrayTemporariesGoAndEverythingElseStays) {
+    // A temporary whose writer is gone, one a writer still holds, and names that only look alike.
+    put(dir_ / ".lumora-Ab12Cd.tmp", "stray");
+    put(dir_ / ".lumora-Held00.tmp", "in use");
+    const int held = ::open((dir_ / ".lumora-Held00.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    put(dir_ / ".lumora-toolong.tmp", "other");
+    put(dir_ / ".lumora-Ab12Cd.txt", "other");
+    put(dir_ / "lumora-Ab12Cd.tmp", "other");
+    fs::create_directory(dir_ / ".lumora-Folder.tmp");
+    fs::create_symlink(dir_ / "lumora-Ab12Cd.tmp", dir_ / ".lumora-Linked.tmp");
+
+    removeStrayTemporaries(dir_);
+    ::close(held);
+    EXPECT_EQ(names(), (std::set<std::string>{".lumora-Held00.tmp", ".lumora-toolong.tmp",
+                                              ".lumora-Ab12Cd.txt", "lumora-Ab12Cd.tmp",
+                                              ".lumora-Folder.tmp", ".lumora-Linked.tmp"}));
+    EXPECT_EQ(contents(dir_ / "lumora-Ab12Cd.tmp"), "other");
 }
 
 TEST_F(FileIoTest, NamesUpToTheFileSystemsLimitAreWritten) {

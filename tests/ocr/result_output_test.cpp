@@ -88,6 +88,11 @@ const OutputCase kOutputCases[] = {
     {"KeyFileErrorSeparators", true, false, true, answers::kImageSizeError, kEmptyLines},
     // A REST answer at the demo page: its items are not under "data".
     {"DemoFileRestShapedAnswer", false, false, true, answers::kGeneral, kEmptyLines},
+    // Items are the elements of an array: an object in its place has none, whatever its
+    // members are named, so only the frame of the announced items is printed.
+    {"KeyFileItemsAnObject", true, false, true,
+     R"({"words_result_num":3,"words_result":{"甲":{"words":"a"},"0":{"words":"b"},"1":"c"}})",
+     "--------识别文件：{source}\r\n\r\n"},
     // The rate limit is only looked for on the file road; a web image renders it as empty.
     {"KeyWebRateLimited", true, true, true, answers::kRateLimited, kEmptyLines},
 };

@@ -415,6 +415,20 @@ TEST_F(SpecialOutput, TheLicenceSeparatesNameAndValueWithTheFileNameSymbol) {
               answers::businessLicenceLines(""));
 }
 
+TEST_F(SpecialOutput, FieldNamesWithADotBracketsOrNothingPrintTheirOwnValues) {
+    ui_.setChecked(control::kSeparatorBox, false);
+    recognize(recognizeIdCard, service::kIdCardPath, true,
+              R"({"words_result_num":4,"words_result":{"住址.省":{"words":"北京"},)"
+              R"("号码[0]":{"words":"1"},"":{"words":"空名"},"住址":{"省":{"words":"错"}}}})");
+    EXPECT_EQ(ui_.output, "住址.省：北京\r\n号码[0]：1\r\n：空名\r\n住址：\r\n");
+
+    ui_.output.clear();
+    recognize(recognizeBankCard, service::kBankCardPath, true,
+              R"({"result":{"卡号.主":"6222","":"无名"}})");
+    // The bank card writes "空" for every empty text of its answer, a name among them.
+    EXPECT_EQ(ui_.output, "卡号.主：6222\r\n空：无名\r\n");
+}
+
 TEST_F(SpecialOutput, ACardFileHoldsOnlyItsOwnLinesAfterAnIncrementalGeneralOne) {
     ui_.setChecked(control::kTimestampBox, false);
     ui_.setChecked(control::kSaveResultBox, true);
