@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "net/encoding.h"
-#include "net/file_io.h"
+#include "base/encoding.h"
+#include "base/file_io.h"
 #include "net/http_client.h"
 #include "ocr/control_names.h"
 #include "ocr/general_recognition.h"

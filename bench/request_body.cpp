@@ -14,9 +14,9 @@
 #include <random>
 #include <string>
 
-#include "net/bytes.h"
-#include "net/encoding.h"
-#include "net/file_io.h"
+#include "base/bytes.h"
+#include "base/encoding.h"
+#include "base/file_io.h"
 #include "ocr/service.h"
 
 namespace {

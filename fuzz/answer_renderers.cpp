@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "answer_reading.h"
+#include "base/codepage.h"
+#include "base/file_io.h"
 #include "fuzz_folder.h"
 #include "fuzz_input.h"
 #include "fuzz_ui.h"
-#include "net/codepage.h"
-#include "net/file_io.h"
 #include "net/response_text.h"
 #include "ocr/control_names.h"
 #include "ocr/result_output.h"

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/text_tools.h"
 #include "fuzz_input.h"
 #include "net/http_client.h"
-#include "net/text_helpers.h"
+#include "net/url_text.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "base/codepage.h"
 #include "fuzz_folder.h"
 #include "fuzz_input.h"
-#include "net/codepage.h"
 #include "settings/secret_protector.h"
 #include "settings/settings_file.h"
 

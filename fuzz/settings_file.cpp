@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/codepage.h"
 #include "fuzz_folder.h"
 #include "fuzz_input.h"
-#include "net/codepage.h"
 #include "settings/settings_file.h"
 
 namespace {

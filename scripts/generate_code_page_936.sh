@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Writes src/net/code_page_936_table.inc: the character of every two-byte code of code page 936
+# Writes src/base/code_page_936_table.inc: the character of every two-byte code of code page 936
 # as Windows decodes it, taken from ICU's "windows-936-2000" table through uconv (Debian package
 # icu-devtools). Only needed to regenerate the committed table.
 # Usage: bash scripts/generate_code_page_936.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=src/net/code_page_936_table.inc
+out=src/base/code_page_936_table.inc
 
 # Every code, lead 0x81-0xFE and trail 0x40-0x7E or 0x80-0xFE, each followed by a line feed (never
 # a trail byte, so a code the table lacked could not swallow the next one).

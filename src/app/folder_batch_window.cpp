@@ -14,7 +14,7 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "app/request_waiter.h"
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/folder_batch.h"
 

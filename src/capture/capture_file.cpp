@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 
 namespace lumora {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/encoding.h"
 #include "capture/hotkey_registrar.h"
-#include "net/encoding.h"
 
 namespace lumora {
 namespace {

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "net/text_helpers.h"
+#include "base/text_tools.h"
 #include "net/transfer_waiter.h"
+#include "net/url_text.h"
 
 namespace lumora {
 namespace {

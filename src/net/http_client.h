@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 
 namespace lumora {
 

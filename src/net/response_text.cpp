@@ -1,6 +1,6 @@
 #include "net/response_text.h"
 
-#include "net/codepage.h"
+#include "base/codepage.h"
 
 namespace lumora {
 

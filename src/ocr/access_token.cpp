@@ -1,7 +1,7 @@
 #include "ocr/access_token.h"
 
+#include "base/encoding.h"
 #include "json/json_document.h"
-#include "net/encoding.h"
 #include "net/http_client.h"
 #include "net/response_text.h"
 #include "ocr/control_names.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "net/file_io.h"
-#include "net/text_helpers.h"
+#include "base/file_io.h"
+#include "base/text_tools.h"
 #include "ocr/control_names.h"
 #include "ocr/general_recognition.h"
 #include "ocr/result_output.h"

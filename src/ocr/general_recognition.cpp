@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "net/encoding.h"
+#include "base/encoding.h"
 #include "ocr/access_token.h"
 #include "ocr/control_names.h"
 #include "ocr/option_checks.h"

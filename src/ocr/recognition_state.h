@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "json/json_document.h"
-#include "net/bytes.h"
 
 namespace lumora {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "net/file_io.h"
-#include "net/text_helpers.h"
+#include "base/file_io.h"
+#include "base/text_tools.h"
 #include "ocr/access_token.h"
 #include "ocr/control_names.h"
 

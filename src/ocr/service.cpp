@@ -1,7 +1,7 @@
 #include "ocr/service.h"
 
-#include "net/encoding.h"
-#include "net/text_helpers.h"
+#include "base/encoding.h"
+#include "base/text_tools.h"
 
 namespace lumora::service {
 namespace {

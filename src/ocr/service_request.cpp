@@ -1,7 +1,7 @@
 #include "ocr/service_request.h"
 
-#include "net/encoding.h"
-#include "net/file_io.h"
+#include "base/encoding.h"
+#include "base/file_io.h"
 #include "net/http_client.h"
 #include "net/response_text.h"
 #include "ocr/control_names.h"

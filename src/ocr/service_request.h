@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 #include "net/http_client.h"
 #include "ocr/recognition_context.h"
 

@@ -1,4 +1,4 @@
-#include "net/text_helpers.h"
+#include "base/text_tools.h"
 #include "ocr/special_kind.h"
 #include "ocr/special_recognition.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "net/encoding.h"
+#include "base/encoding.h"
 #include "ocr/access_token.h"
 #include "ocr/control_names.h"
 #include "ocr/result_output.h"

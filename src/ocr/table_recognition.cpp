@@ -1,7 +1,7 @@
 #include "ocr/table_recognition.h"
 
-#include "net/encoding.h"
-#include "net/text_helpers.h"
+#include "base/encoding.h"
+#include "base/text_tools.h"
 #include "ocr/access_token.h"
 #include "ocr/control_names.h"
 #include "ocr/result_output.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "net/codepage.h"
-#include "net/file_io.h"
-#include "net/text_helpers.h"
+#include "base/codepage.h"
+#include "base/file_io.h"
+#include "base/text_tools.h"
 
 namespace lumora {
 namespace {

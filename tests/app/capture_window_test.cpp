@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "base/encoding.h"
+#include "base/file_io.h"
 #include "capture/capture_file.h"
 #include "capture/capture_overlay.h"
 #include "capture/hotkey_notification.h"
-#include "net/encoding.h"
-#include "net/file_io.h"
 #include "net/http_client.h"
 #include "ocr/control_names.h"
 #include "ocr/general_recognition.h"

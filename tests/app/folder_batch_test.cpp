@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/recognition_state.h"
 #include "ocr/service.h"

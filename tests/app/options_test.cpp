@@ -1,7 +1,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/setting_keys.h"
 #include "window_fixture.h"

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "base/file_io.h"
 #include "capture/hotkey_notification.h"
-#include "net/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/service.h"
 #include "support/held_answer.h"

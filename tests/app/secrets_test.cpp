@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "net/codepage.h"
-#include "net/encoding.h"
-#include "net/file_io.h"
+#include "base/codepage.h"
+#include "base/encoding.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/service.h"
 #include "support/stand_in_service.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "net/http_client.h"
 #include "ocr/control_names.h"
 #include "ocr/service.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/setting_keys.h"
 #include "window_fixture.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/file_io.h"
 #include "capture/capture_file.h"
-#include "net/file_io.h"
 
 namespace lumora {
 namespace {

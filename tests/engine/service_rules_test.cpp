@@ -10,9 +10,9 @@
 #include <ostream>
 #include <thread>
 
+#include "base/encoding.h"
 #include "engine/engine_fixture.h"
 #include "engine/rendered_text.h"
-#include "net/encoding.h"
 #include "ocr/general_recognition.h"
 #include "ocr/service.h"
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 #include "support/recording_server.h"
 
 namespace lumora {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "net/bytes.h"
+#include "base/bytes.h"
 
 namespace lumora {
 namespace {

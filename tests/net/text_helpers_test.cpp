@@ -1,4 +1,5 @@
-#include "net/text_helpers.h"
+#include "base/text_tools.h"
+#include "net/url_text.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/result_output.h"
 #include "settings/settings_file.h"

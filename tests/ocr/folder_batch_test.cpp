@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/service.h"
 #include "ocr/special_recognition.h"

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/codepage.h"
-#include "net/file_io.h"
+#include "base/codepage.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/recognition_context.h"
 #include "ocr/result_output.h"

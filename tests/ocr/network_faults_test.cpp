@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/access_token.h"
 #include "ocr/control_names.h"
 #include "ocr/general_recognition.h"

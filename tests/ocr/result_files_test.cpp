@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/general_recognition.h"
 #include "ocr/result_output.h"

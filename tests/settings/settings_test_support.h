@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "net/bytes.h"
-#include "net/codepage.h"
+#include "base/bytes.h"
+#include "base/codepage.h"
 
 // Small helpers for the settings suites: a private temporary folder and raw file access, so the
 // tests look at the bytes on disk rather than through the code under test.

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/service.h"
 #include "support/sent_images.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "net/encoding.h"
-#include "net/file_io.h"
+#include "base/encoding.h"
+#include "base/file_io.h"
 #include "ocr/general_recognition.h"
 #include "ocr/service.h"
 #include "x11_fixture.h"

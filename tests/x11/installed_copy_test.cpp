@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/file_io.h"
+#include "base/file_io.h"
 #include "ocr/service.h"
 #include "ocr/setting_keys.h"
 #include "settings/secret_protector.h"

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
+#include "base/file_io.h"
 #include "capture/capture_file.h"
-#include "net/file_io.h"
 #include "ocr/control_names.h"
 #include "ocr/service.h"
 

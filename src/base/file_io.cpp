@@ -1,4 +1,4 @@
-#include "net/file_io.h"
+#include "base/file_io.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <random>
 
-#include "net/codepage.h"
-#include "net/text_helpers.h"
+#include "base/codepage.h"
+#include "base/text_tools.h"
 
 namespace lumora {
 namespace {
@@ -141,8 +141,8 @@ bool writeFileReplacing(const std::filesystem::path& path, std::string_view byte
     }
     // Renamed (or removed) while still open, so its lock shows it in use until then. Once the
     // bytes are synced, the close cannot lose them.
-    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0 &&
-                    ::rename(temporary.c_str(), path.c_str()) == 0;
+    const bool ok =
+        writeAll(fd, bytes) && ::fsync(fd) == 0 && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
     }

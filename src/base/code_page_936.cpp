@@ -1,4 +1,4 @@
-#include "net/code_page_936.h"
+#include "base/code_page_936.h"
 
 #include <array>
 #include <memory>
@@ -9,7 +9,7 @@ namespace {
 constexpr unsigned kTrailsPerLead = 190;
 
 constexpr std::array<char16_t, 126 * kTrailsPerLead> kPairs = {
-#include "net/code_page_936_table.inc"
+#include "base/code_page_936_table.inc"
 };
 
 constexpr char16_t kEuroSign = u'\u20AC';

@@ -1,8 +1,8 @@
-#include "net/codepage.h"
+#include "base/codepage.h"
 
 #include <cstdint>
 
-#include "net/code_page_936.h"
+#include "base/code_page_936.h"
 
 namespace lumora {
 namespace {

@@ -1,4 +1,4 @@
-#include "net/codepage.h"
+#include "base/codepage.h"
 
 #include <gtest/gtest.h>
 
