@@ -52,6 +52,10 @@ const char* nameOf(Fault fault) {
     return "?";
 }
 
+void PrintTo(Fault fault, std::ostream* os) {
+    *os << nameOf(fault);
+}
+
 // A server failing in one way, kept alive for the test; `url` is its base address.
 struct FailingHost {
     std::string url;

@@ -86,7 +86,8 @@ void FaultServer::serve() {
 void FaultServer::answer(int connection) {
     readRequestHead(connection);
     if (behaviour_ == Behaviour::Garbage) {
-        sendAll(connection, std::string_view("\x16\x03\x01 no http here \xff\xfe\r\n\r\n", 26));
+        static constexpr char kGarbage[] = "\x16\x03\x01 no http here \xff\xfe\r\n\r\n";
+        sendAll(connection, std::string_view(kGarbage, sizeof kGarbage - 1));
         return;
     }
     if (!sendAll(connection,
