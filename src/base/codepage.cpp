@@ -9,76 +9,55 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence at `p`, or 0 when the bytes there do not start one.
-std::size_t validSequenceLength(const unsigned char* p, std::size_t left) {
-    const unsigned char b = p[0];
-    if (b < 0x80) {
-        return 1;
-    }
+// What a UTF-8 lead byte promises: the length of its sequence (0 when it is no lead byte) and the
+// range its second byte must lie in.
+struct LeadByte {
     std::size_t length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
+};
+
+LeadByte leadByte(unsigned char b) {
     if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        if (b == 0xE0) {
-            low = 0xA0;
-        } else if (b == 0xED) {
-            high = 0x9F;
-        }
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        if (b == 0xF0) {
-            low = 0x90;
-        } else if (b == 0xF4) {
-            high = 0x8F;
-        }
-    } else {
-        return 0;
+        return {2, 0x80, 0xBF};
     }
-    if (left < length) {
-        return 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        return {3, static_cast<unsigned char>(b == 0xE0 ? 0xA0 : 0x80),
+                static_cast<unsigned char>(b == 0xED ? 0x9F : 0xBF)};
     }
-    if (p[1] < low || p[1] > high) {
-        return 0;
+    if (b >= 0xF0 && b <= 0xF4) {
+        return {4, static_cast<unsigned char>(b == 0xF0 ? 0x90 : 0x80),
+                static_cast<unsigned char>(b == 0xF4 ? 0x8F : 0xBF)};
     }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (p[i] < 0x80 || p[i] > 0xBF) {
-            return 0;
+    return {};
+}
+
+// How many bytes at `p`, the lead byte included, fit the sequence it starts.
+std::size_t fittingBytes(const unsigned char* p, std::size_t left, const LeadByte& lead) {
+    std::size_t n = 1;
+    if (n < left && n < lead.length && p[n] >= lead.low && p[n] <= lead.high) {
+        ++n;
+        while (n < left && n < lead.length && p[n] >= 0x80 && p[n] <= 0xBF) {
+            ++n;
         }
     }
-    return length;
+    return n;
+}
+
+// Length of the valid UTF-8 sequence at `p`, or 0 when the bytes there do not start one.
+std::size_t validSequenceLength(const unsigned char* p, std::size_t left) {
+    if (p[0] < 0x80) {
+        return 1;
+    }
+    const LeadByte lead = leadByte(p[0]);
+    return lead.length != 0 && fittingBytes(p, left, lead) == lead.length ? lead.length : 0;
 }
 
 // Length of the maximal invalid subpart at `p`: the lead byte plus the continuation bytes that
 // could still have belonged to it. Always at least 1.
 std::size_t invalidSubpartLength(const unsigned char* p, std::size_t left) {
-    const unsigned char b = p[0];
-    std::size_t expected = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        expected = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        expected = 3;
-        low = b == 0xE0 ? 0xA0 : 0x80;
-        high = b == 0xED ? 0x9F : 0xBF;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        expected = 4;
-        low = b == 0xF0 ? 0x90 : 0x80;
-        high = b == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 1;
-    }
-    std::size_t n = 1;
-    if (n < left && n < expected && p[n] >= low && p[n] <= high) {
-        ++n;
-        while (n < left && n < expected && p[n] >= 0x80 && p[n] <= 0xBF) {
-            ++n;
-        }
-    }
-    return n;
+    const LeadByte lead = leadByte(p[0]);
+    return lead.length == 0 ? 1 : fittingBytes(p, left, lead);
 }
 
 // The code point of a valid UTF-8 sequence of `length` bytes.
